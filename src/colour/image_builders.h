@@ -1,0 +1,11 @@
+// Filling a prepared image: from a bitmap of any depth, or the built-in colour wheel.
+// Both test should_stop() before every row and stop early (still true) on input;
+// false only when the pixel memory cannot be had.
+#pragma once
+
+#include <allegro.h>
+
+#include "colour/colour_space_image.h"
+
+bool build_colour_space_image(ColourSpaceImage* image, BITMAP* bitmap, const RGB* palette);
+bool build_builtin_pattern(ColourSpaceImage* image, int width, int height);

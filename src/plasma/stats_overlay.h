@@ -1,0 +1,8 @@
+// The diagnostic text block drawn over each frame when DisplayStats is on.
+#pragma once
+
+void draw_stats_overlay(int preview);
+// "auto" when the identifier's top byte is 0, else its four characters.
+char* driver_id_to_text(char buffer[5], int id);
+// 0, 1, 2 for RGB, HSV, HLS; -1 otherwise.
+int colour_space_index(int use_color_space);

@@ -1,0 +1,18 @@
+#include "platform/active_window.h"
+
+#include <X11/Xlib.h>
+
+HWND GetActiveWindow()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    XCloseDisplay(display);
+    // PointerRoot and None are not windows of anybody's.
+    if (focus == None || focus == PointerRoot)
+        return 0;
+    return (HWND)focus;
+}

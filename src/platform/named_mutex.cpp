@@ -1,0 +1,78 @@
+#include "platform/named_mutex.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static DWORD last_error = 0;
+
+DWORD GetLastError()
+{
+    return last_error;
+}
+
+// A folder only this user can write, so nobody else can plant or hold our lock.
+static bool is_private_directory(const char* path)
+{
+    struct stat st;
+    if (lstat(path, &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 022) == 0;
+}
+
+bool named_mutex_directory(char* out, int size)
+{
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/' && is_private_directory(runtime)) {
+        int n = snprintf(out, size, "%s", runtime);
+        return n > 0 && n < size;
+    }
+    int n = snprintf(out, size, "/tmp/lumivortex-%u", (unsigned)geteuid());
+    if (n <= 0 || n >= size)
+        return false;
+    if (mkdir(out, 0700) != 0 && errno != EEXIST)
+        return false;
+    return is_private_directory(out);
+}
+
+HANDLE CreateMutexA(void*, BOOL, const char* name)
+{
+    last_error = 0;
+    char dir[512];
+    if (!named_mutex_directory(dir, sizeof dir))
+        return nullptr;
+
+    // The name becomes a file name: keep only safe characters.
+    char file[768];
+    int n = snprintf(file, sizeof file, "%s/", dir);
+    for (const char* p = name; *p && n < (int)sizeof file - 8; p++) {
+        char c = *p;
+        bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '-' || c == '_' || c == '.';
+        file[n++] = safe ? c : '_';
+    }
+    snprintf(file + n, sizeof file - n, ".lock");
+
+    int fd = open(file, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return nullptr;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        // Held by another live process: like Windows, we still get a handle.
+        last_error = ERROR_ALREADY_EXISTS;
+    }
+    // The descriptor stays open for the rest of the process, as the handle does.
+    return reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd) + 1);
+}
+
+BOOL ReleaseMutex(HANDLE mutex)
+{
+    if (!mutex)
+        return FALSE;
+    int fd = static_cast<int>(reinterpret_cast<intptr_t>(mutex) - 1);
+    return flock(fd, LOCK_UN) == 0 ? TRUE : FALSE;
+}

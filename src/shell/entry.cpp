@@ -1,0 +1,59 @@
+#include "shell/entry.h"
+
+#include <allegro.h>
+#include <cstdint>
+#include <cstdlib>
+
+#include "dialog/settings_dialog.h"
+#include "platform/active_window.h"
+#include "settings/settings.h"
+#include "shell/preview.h"
+#include "shell/screensaver_run.h"
+
+HINSTANCE app_instance = nullptr;
+HINSTANCE app_prev_instance = nullptr;
+
+CommandLine parse_command_line(const char* text)
+{
+    CommandLine c;
+    const char* p = text;
+    if (*p == '-' || *p == '/')
+        p++;
+    c.role = *p;
+    c.handle_given = *p != '\0' && (p[1] == ' ' || p[1] == ':');
+    // strtol reads what atoi reads, without its undefined overflow.
+    c.window = c.handle_given ? (HWND)(uint32_t)strtol(p + 2, nullptr, 10) : 0;
+    return c;
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE prev_instance, const char* command_line, int)
+{
+    CommandLine c = parse_command_line(command_line);
+    HWND window = c.handle_given ? c.window : GetActiveWindow();
+
+    app_instance = instance;
+    app_prev_instance = prev_instance;
+    construct_settings(&live_settings);
+
+    int result;
+    switch (utolower((unsigned char)c.role)) {
+    case 'a':
+        result = change_password(window);
+        break;
+    case 'c':
+        result = configure_settings(window);
+        break;
+    case 'p':
+        result = run_preview(window);
+        break;
+    default:
+        if (acquire_single_instance()) {
+            result = run_screensaver(false, true, true);
+            release_single_instance();
+        } else {
+            result = -1;
+        }
+        break;
+    }
+    return result;
+}

@@ -1,0 +1,16 @@
+// A private X server for one test: Xvfb on a free display number, started
+// with -noreset so the root keeps what a test paints on it.
+#pragma once
+
+#include <string>
+
+#include "test_process.h"
+
+struct XvfbServer {
+    std::string display;  // e.g. ":57"; empty when the server did not start
+    TestProcess process;
+
+    explicit XvfbServer(int width = 1024, int height = 768, int depth = 24);
+    ~XvfbServer();
+    bool ok() const { return !display.empty(); }
+};
