@@ -233,3 +233,29 @@ TEST_F(SaveBesideExecutable, SaveReportsWhetherTheFileWasWritten)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IniLocation, BesideAWritableExecutableElseInTheUsersConfigFolder)
+{
+    struct Case {
+        const char* exe;
+        bool writable;
+        const char* config_dir;
+        const char* expected;
+    } cases[] = {
+        {"/home/ann/bin/lumivortex", true, "/home/ann/.config", "/home/ann/bin/lumivort.ini"},
+        {"/usr/bin/lumivortex", false, "/home/ann/.config", "/home/ann/.config/lumivortex/lumivort.ini"},
+        {"/usr/bin/lumivortex-saver", false, "/xdg", "/xdg/lumivortex/lumivort.ini"},
+        // Nowhere better to go: beside the executable, and saving will say it failed.
+        {"/usr/bin/lumivortex", false, nullptr, "/usr/bin/lumivort.ini"},
+        {"", true, nullptr, "lumivort.ini"},
+    };
+    for (const Case& c : cases) {
+        char out[FILE_NAME_SIZE];
+        choose_ini_file_path(c.exe, c.writable, c.config_dir, out, sizeof out);
+        EXPECT_STREQ(out, c.expected) << c.exe;
+    }
+}
+
+}  // namespace
