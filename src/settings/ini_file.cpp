@@ -5,15 +5,25 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "platform/file_access.h"
 #include "platform/module_path.h"
 #include "settings/settings.h"
 
 const int LIST_TEXT_SIZE = 1024;
 const int KEY_NAME_SIZE = 80;
+
+const char USER_CONFIG_SUBDIR[] = "lumivortex";
+
+void choose_ini_file_path(const char* exe_path, bool exe_folder_writable, const char* user_config_dir,
+                          char* out, int size)
+{
+    if (exe_folder_writable || !user_config_dir || !user_config_dir[0]) {
+        replace_filename(out, exe_path, INI_FILE_NAME, size);
+        return;
+    }
+    snprintf(out, size, "%s/%s/%s", user_config_dir, USER_CONFIG_SUBDIR, INI_FILE_NAME);
+}
 
 void ini_file_path(char* out, int size)
 {
@@ -23,7 +33,13 @@ void ini_file_path(char* out, int size)
         GetModuleFileNameA(nullptr, exe, sizeof exe);
     else
         get_executable_name(exe, sizeof exe);
-    replace_filename(out, exe, INI_FILE_NAME, size);
+
+    char folder[FILE_NAME_SIZE];
+    replace_filename(folder, exe, "", sizeof folder);
+    bool writable = directory_is_writable(folder[0] ? folder : ".");
+    char config_dir[FILE_NAME_SIZE];
+    bool have_config_dir = user_config_directory(config_dir, sizeof config_dir);
+    choose_ini_file_path(exe, writable, have_config_dir ? config_dir : nullptr, out, size);
 }
 
 // --- scalar kinds -----------------------------------------------------------
@@ -285,31 +301,26 @@ void select_ini_file(bool load)
         transfer_settings(false);
 }
 
-// Allegro's flush reports nothing, so check first that the file can be opened
-// for writing (creating it if need be, without truncating what is there), and
-// afterwards that it really holds something.
-static bool can_write_file(const char* path)
-{
-    int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    close(fd);
-    return true;
-}
-
 bool save_settings()
 {
     char path[FILE_NAME_SIZE];
     ini_file_path(path, sizeof path);
     set_config_file(path);
-    if (!can_write_file(path))
+
+    // Allegro's flush reports nothing, so check first that the file can be
+    // opened for writing (its folder is created on the first save), and
+    // afterwards that it really holds something.
+    char folder[FILE_NAME_SIZE];
+    replace_filename(folder, path, "", sizeof folder);
+    if (folder[0] && !directory_is_writable(folder))
+        make_directories(folder);
+    if (!file_can_be_written(path))
         return false;
     transfer_settings(true);
     errno = 0;
     flush_config_file();
     int flush_errno = errno;
-    struct stat st;
-    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
+    if (regular_file_size(path) <= 0)
         return false;
     return flush_errno != ENOSPC && flush_errno != EIO && flush_errno != EDQUOT;
 }

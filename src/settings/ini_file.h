@@ -6,8 +6,15 @@
 
 const char INI_FILE_NAME[] = "lumivort.ini";
 
-// The INI file's full path: the executable's path with its file name replaced.
+// The INI file's full path: beside the executable when its folder can be
+// written; otherwise (an installed copy) in the user's configuration folder.
 void ini_file_path(char* out, int size);
+
+// The decision behind ini_file_path, on its own: given the executable's path,
+// whether its folder is writable, and the user's configuration folder (null
+// when there is none). Writes the INI file's path.
+void choose_ini_file_path(const char* exe_path, bool exe_folder_writable, const char* user_config_dir,
+                          char* out, int size);
 
 // Makes the INI file Allegro's configuration file, then loads the live
 // settings from it when `load` is set. A missing file gives every default.

@@ -1,0 +1,28 @@
+// The command line of lumivortex-saver, in the conventions of the X11
+// screen-saver hosts (XScreenSaver, xsecurelock, the MATE and Xfce savers).
+#pragma once
+
+#include <string>
+
+enum SaverTarget {
+    SaverIntoWindowId = 1,  // -window-id ID
+    SaverIntoRoot,          // -root: $XSCREENSAVER_WINDOW, else the real root
+    SaverOwnWindow,         // -window: a top-level window of our own
+};
+
+struct SaverOptions {
+    int target;
+    unsigned long window_id;  // for SaverIntoWindowId
+    bool show_fps;
+    bool help;
+    std::string error;  // set when the command line is not understood
+};
+
+extern const char SAVER_USAGE[];
+
+// Reads the arguments (without the program name). Without a target option the
+// saver draws into the root window, as hosts that pass nothing expect.
+SaverOptions parse_saver_options(int argc, const char* const* argv);
+
+// A window id in decimal or in hexadecimal with 0x; false when it is not one.
+bool parse_window_id(const char* text, unsigned long* id);
