@@ -278,7 +278,7 @@ HWND CreateWindowExA(DWORD, LPCSTR class_name, LPCSTR, DWORD style, int x, int y
         return 0;
     }
     record.class_style = window_class->style;
-    record.proc = window_class->lpfnWndProc;
+    record.proc = window_class->proc;
     HWND id = (HWND)created;
     windows[id] = record;
     WindowRecord& w = windows[id];
@@ -320,7 +320,7 @@ HWND adopt_window(HWND window, LPCSTR class_name)
     }
     record.adopted = true;
     record.class_style = window_class->style;
-    record.proc = window_class->lpfnWndProc;
+    record.proc = window_class->proc;
     windows[window] = record;
     invalidate_all(windows[window]);
     if (windows[window].proc(window, WM_CREATE, 0, 0) == -1) {

@@ -69,3 +69,14 @@ int x_trap_errors_end(Display* display)
     XSync(display, False);
     return lost ? -1 : trapped_error;
 }
+
+void x_close_connection()
+{
+    if (lost) {
+        x_forget_lost_connection();
+        return;
+    }
+    if (connection)
+        XCloseDisplay(connection);
+    connection = nullptr;
+}

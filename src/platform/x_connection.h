@@ -34,3 +34,7 @@ void x_forget_lost_connection();
 // connection died meanwhile.
 void x_trap_errors_begin(Display* display);
 int x_trap_errors_end(Display* display);
+
+// Closes the connection once no window of ours is left, so that the next use
+// opens a new one (to another server, if $DISPLAY changed meanwhile).
+void x_close_connection();
