@@ -1,0 +1,85 @@
+#include <cmath>
+
+#include "plasma/int16_byte.h"
+#include "plasma/plasma_motion.h"
+#include "plasma/plasma_state.h"
+#include "settings/settings.h"
+
+namespace {
+
+// Top-left corner of a source's window along one axis. Kept within
+// 0 ... limit, so amplitudes beyond +-1 never move a window off its table.
+int window_position(float phase, float amplitude, int amp, int off, int limit)
+{
+    double t = (std::sin((double)phase) * amplitude + 1.0) * amp;
+    // Also maps NaN to the low end; keeps the conversion to int defined.
+    if (!(t > -1e6))
+        t = -1e6;
+    else if (t > 1e6)
+        t = 1e6;
+    int position = off + (int)t;
+    if (position < 0)
+        return 0;
+    if (position > limit)
+        return limit;
+    return position;
+}
+
+}  // namespace
+
+void compute_plasma_field(bool applies_intensity, uint8_t intensity)
+{
+    const int hw = plasma.half_width;
+    const int hh = plasma.half_height;
+    uint8_t* field = plasma.plasma_field;
+    if (!field || !plasma.distance_table || !plasma.sine_table || hw <= 0 || hh <= 0)
+        return;
+
+    int amp_x, amp_y, off_x = 0, off_y = 0;
+    if (live_settings.ConfineLissajoussesToSquare) {
+        amp_x = amp_y = (hw < hh ? hw : hh) >> 1;
+        if (hw > hh)
+            off_x = (hw - hh) >> 1;
+        else
+            off_y = (hh - hw) >> 1;
+    } else {
+        amp_x = hw >> 1;
+        amp_y = hh >> 1;
+    }
+
+    const int stride = 2 * hw;
+    const uint8_t* window[4];
+    for (int n = 0; n < 4; n++) {
+        const LissajousSettings& l = live_settings.PlasmaLissajous[n];
+        int x = window_position(plasma.source_phase_x[n], l.X.Amplitude, amp_x, off_x, hw);
+        int y = window_position(plasma.source_phase_y[n], l.Y.Amplitude, amp_y, off_y, hh);
+        const uint8_t* table = n == 0 ? plasma.distance_table : plasma.sine_table;
+        window[n] = table + (size_t)y * stride + x;
+    }
+
+    const uint8_t roll_byte = int16_low_byte(plasma.roll);
+
+    // The intensity fold of every sum, computed once per frame.
+    uint8_t fold[256];
+    if (applies_intensity) {
+        uint8_t base = (uint8_t)(live_settings.ImageSource == NoImage ? 127 - (intensity >> 1) : -(intensity >> 1));
+        for (int v = 0; v < 256; v++) {
+            int t = v < 128 ? 2 * v : 511 - 2 * v;
+            fold[v] = (uint8_t)(base + ((t * intensity) >> 8));
+        }
+    } else {
+        for (int v = 0; v < 256; v++)
+            fold[v] = (uint8_t)v;
+    }
+
+    for (int y = 0; y < hh; y++) {
+        const size_t row = (size_t)y * stride;
+        const uint8_t* d = window[0] + row;
+        const uint8_t* s1 = window[1] + row;
+        const uint8_t* s2 = window[2] + row;
+        const uint8_t* s3 = window[3] + row;
+        uint8_t* out = field + (size_t)y * hw;
+        for (int x = 0; x < hw; x++)
+            out[x] = fold[(uint8_t)(d[x] + s1[x] + s2[x] + s3[x] + roll_byte)];
+    }
+}

@@ -1,0 +1,83 @@
+#include "plasma/plasma_motion.h"
+
+#include <cmath>
+
+#include "display/display_state.h"
+#include "plasma/plasma_state.h"
+#include "plasma/wave_numbers.h"
+#include "settings/settings.h"
+
+void advance_time(float ticks)
+{
+    const Settings& s = live_settings;
+    // A rate of 0 would make every step infinite; the driver's fall-back is 60.
+    int rate = display.refresh_rate > 0 ? display.refresh_rate : 60;
+    float unit = (float)(60.0L / rate);
+
+    advance_plasma((float)((long double)s.GlobalSpeed * s.GlobalPlasmaSpeed * ticks * unit));
+    if (s.ImageSource == NoImage && s.PaletteSource == FunkyPalette)
+        advance_colour_waves((float)((long double)s.GlobalSpeed * s.GlobalPlasmaColourSpeed * ticks * unit));
+    advance_intensity(ticks);
+}
+
+void advance_plasma(float dt)
+{
+    for (int n = 0; n < 4; n++) {
+        plasma.source_phase_x[n] = (float)(plasma.source_phase_x[n] + (long double)plasma.source_speed_x[n] * dt);
+        plasma.source_phase_y[n] = (float)(plasma.source_phase_y[n] + (long double)plasma.source_speed_y[n] * dt);
+    }
+    long double rolled = plasma.roll + (long double)live_settings.PlasmaRollSpeed * dt;
+    plasma.roll = (float)std::fmod(rolled, 256.0L);
+}
+
+void advance_colour_waves(float dt)
+{
+    for (int i = 0; i < 3; i++)
+        plasma.colour_wave_phase[i] =
+            (float)(plasma.colour_wave_phase[i] + (long double)plasma.colour_wave_speed[i] * dt);
+}
+
+void init_colour_waves()
+{
+    for (int i = 0; i < 3; i++) {
+        const StimulationWaveSettings& w = live_settings.PlasmaColourSpaceStimulationWave[i];
+        plasma.colour_wave_phase[i] = degrees_to_radians(w.Phase);
+        plasma.colour_wave_speed[i] = angular_speed(w.Frequency);
+    }
+}
+
+void reset_intensity(int refresh_rate)
+{
+    const Settings& s = live_settings;
+    uint8_t target = s.Intensity;
+    float rise = s.IntensityRiseTime;
+    if (target != 0 && rise != 0.0f)
+        plasma.intensity_step = (float)((long double)rise * refresh_rate / target);
+    plasma.current_intensity = (rise == 0.0f || s.FullIntensityWrap) ? target : 0;
+    plasma.intensity_accumulator = 0.0f;
+    plasma.intensity_changed = -1;
+}
+
+void advance_intensity(float ticks)
+{
+    uint8_t target = live_settings.Intensity;
+    if (plasma.current_intensity >= target)
+        return;
+    float a = (float)((long double)plasma.intensity_accumulator + ticks);
+    if (a < plasma.intensity_step) {
+        plasma.intensity_accumulator = a;
+        return;
+    }
+    // Bounded by the distance to the target, whatever the step.
+    do {
+        a = (float)((long double)a - plasma.intensity_step);
+        plasma.current_intensity++;
+    } while (plasma.current_intensity != target && a >= plasma.intensity_step);
+    plasma.intensity_accumulator = a;
+    plasma.intensity_changed = -1;
+}
+
+uint8_t get_current_intensity()
+{
+    return plasma.current_intensity;
+}

@@ -1,0 +1,3 @@
+#include "plasma/plasma_state.h"
+
+PlasmaState plasma = {};
