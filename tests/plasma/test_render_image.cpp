@@ -144,11 +144,14 @@ TEST_F(RenderImage, HueWrapsAndChannelsClamp)
                                          : hls_to_rgb((int16_t)c.e0, (uint8_t)c.e1, (uint8_t)c.e2);
         EXPECT_EQ(pixel(b, 0, 0), expected);
     }
-    // The hue wrap is a colour change, not a clamp: hue 1533 is a red with a trace of blue.
-    uint32_t wrapped = hsv_to_rgb(1533, 255, 255);
-    EXPECT_EQ(wrapped >> 16, 255u);
-    EXPECT_EQ((wrapped >> 8) & 0xFF, 0u);
-    EXPECT_LE(wrapped & 0xFF, 3u);
+    // Worked through: hue 1533 is sector 5 at fraction 253; K = 254,
+    // X = (253 x 254) >> 8 = 251, m = 1: red 255, green 1, blue 255 - 251.
+    use_space(2, 1, 0, 0);
+    set_field(1, 1, (uint8_t)-1);
+    set_image(1, 1, word(3, 255, 255));
+    BITMAP* b = bitmap(32, 1, 1, 0xA5);
+    render_plasma(b);
+    EXPECT_EQ(pixel(b, 0, 0), 0xFF0104u);
 }
 
 // 640 x 480 on 802 x 600: x0 = 81 rounded down to 80, y0 = 60.
