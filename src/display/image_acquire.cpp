@@ -1,4 +1,5 @@
 #include "display/display_setup.h"
+#include "display/image_file_loader.h"
 #include "display/image_source.h"
 #include "platform/desktop_capture.h"
 #include "platform/wallpaper.h"
@@ -23,7 +24,7 @@ bool load_source_file(const char* name)
         show_error_and_wait("ERROR: %s: This file does not exist!", name);
         return false;
     }
-    source_image = load_bitmap(name, source_palette);
+    source_image = load_image_file(name, source_palette);
     if (source_image && (source_image->w <= 0 || source_image->h <= 0)) {
         destroy_bitmap(source_image);
         source_image = nullptr;
