@@ -14,8 +14,28 @@ extern BITMAP* source_image;
 extern PALETTE source_palette;
 extern int source_width, source_height, source_depth;
 
+// Called by setup_display in this order: acquire_source_image; after the mode
+// is set fit_image, prepare_image_palette_8bpp (8 bpp modes with an image),
+// prepare_image; after the draw target exists convert_source_image.
 bool acquire_source_image();
 bool fit_image(int width, int height);
+// Makes rgb_map (allocated with malloc; display.owns_rgb_map is set, and
+// release_display frees it) and sets the image's palette.
+bool prepare_image_palette_8bpp(bool full_screen);
 bool prepare_image(bool full_screen, int width, int height, int depth);
 bool convert_source_image();
 void show_image_centred(BITMAP* image, const RGB* palette, bool full_screen, int width, int height, int depth);
+
+// Where Allegro puts red, green and blue in a pixel of one depth. Setting a
+// graphics mode can move them, which would swap the colours of a bitmap
+// filled before; the source image is therefore brought to the layout in
+// force after the mode is set.
+struct PixelLayout {
+    int depth;
+    int red_shift, green_shift, blue_shift;
+};
+PixelLayout current_pixel_layout(int depth);
+// The layout source_image was filled in.
+extern PixelLayout source_pixel_layout;
+// Rewrites source_image's pixels from source_pixel_layout to the layout in force.
+void match_source_pixel_layout();

@@ -1,0 +1,15 @@
+// Stand-ins for the desktop's device context: the size and pixel depth of the
+// X root window, and a copy of what it shows.
+#pragma once
+
+#include <allegro.h>
+
+// The root window's size; 0 x 0 when there is no display.
+void get_desktop_size(int* width, int* height);
+// Bits per pixel of the root window's image format (32 on a 24-bit visual);
+// 0 when there is no display.
+int get_desktop_depth();
+// Copies the root window into `bitmap` from its top-left corner, in the
+// bitmap's own depth and the pixel layout Allegro uses for that depth right
+// now. False (bitmap unchanged) when the screen cannot be read.
+bool capture_desktop(BITMAP* bitmap);
