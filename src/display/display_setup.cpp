@@ -247,6 +247,8 @@ bool setup_display(bool full_screen, int width, int height, int depth)
             return false;
     } else {
         clut_active = false;
+        if (d == 8 && !prepare_image_palette_8bpp(full_screen))
+            return false;
     }
 
     if (!prepare_image(full_screen, w, h, d))
