@@ -35,7 +35,7 @@ INT_PTR about_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM)
         snprintf(text, sizeof text, "Built using Allegro %s", version);
         SetDlgItemTextA(dialog, ID_ALLEGRO_VERSION, text);
         snprintf(text, sizeof text, "with the %s build%s", platform,
-                 is_in_executable(allegro_id) ? " (Static-build)" : " (Shared-build)");
+                 is_in_executable((const void*)&_install_allegro_version_check) ? " (Static-build)" : " (Shared-build)");
         SetDlgItemTextA(dialog, ID_ALLEGRO_BUILD, text);
         snprintf(text, sizeof text, "INI settings name: %s", live_settings.settingsname);
         SetDlgItemTextA(dialog, ID_SETTINGS_NAME, text);

@@ -383,6 +383,20 @@ bool control_rectangle(HWND dialog, int id, int* x, int* y, int* width, int* hei
     return true;
 }
 
+std::string list_entry_text(HWND dialog, int id, int index)
+{
+    ControlRecord* c = find_item(dialog, id);
+    GtkTreeIter iter;
+    if (!c || c->kind != DropDownList || index < 0 ||
+        !gtk_tree_model_iter_nth_child(GTK_TREE_MODEL(c->items), &iter, nullptr, index))
+        return "";
+    gchar* text = nullptr;
+    gtk_tree_model_get(GTK_TREE_MODEL(c->items), &iter, 0, &text, -1);
+    std::string result = text ? text : "";
+    g_free(text);
+    return result;
+}
+
 bool dialog_client_size(HWND dialog, int* width, int* height)
 {
     DialogRecord* d = find_dialog(dialog);

@@ -3,6 +3,8 @@
 // from the hook that runs once a dialog is on screen.
 #pragma once
 
+#include <string>
+
 #include "platform/win_types.h"
 
 // Called from the dialog's message loop once it shows (nested dialogs too).
@@ -26,6 +28,8 @@ void user_drop_uri_list(HWND dialog, const char* uri_list);
 
 // A control's place in the dialog's client area, in pixels.
 bool control_rectangle(HWND dialog, int id, int* x, int* y, int* width, int* height);
+// The text a drop-down list shows for an entry ("" when there is none).
+std::string list_entry_text(HWND dialog, int id, int index);
 // The dialog's client size and title.
 bool dialog_client_size(HWND dialog, int* width, int* height);
 const char* dialog_title(HWND dialog);
