@@ -99,7 +99,7 @@ TEST_F(DrawFrame, ImageFrameLeavesThePaletteAlone)
     palette_dirty = false;
     display.draw_target = bitmap(32, 4, 4, 0xA5);
     display.effective_rendering_type = DoubleBuffered;
-    draw_frame(0);
+    draw_frame(1);  // a preview frame: no screen to copy to
     EXPECT_FALSE(palette_dirty);
     EXPECT_EQ(plasma.plasma_field[0], 0);
     EXPECT_EQ(pixel(display.draw_target, 3, 3), 0x800000u);
