@@ -223,9 +223,12 @@ INT_PTR DialogBoxParamA(HINSTANCE, int template_id, HWND owner, DLGPROC proc, LP
         g_object_unref(d->foreign_owner);
     dialogs.erase(d->handle);
     delete d;
-    // Let the window really go before the caller goes on.
+    // Let the window really go before the caller goes on, and give the
+    // owner dialog back the keyboard.
     while (gtk_events_pending())
         gtk_main_iteration_do(FALSE);
+    if (DialogRecord* o = find_dialog(owner))
+        gtk_window_present(GTK_WINDOW(o->window));
     return result;
 }
 

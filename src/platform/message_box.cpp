@@ -40,6 +40,8 @@ int MessageBoxA(HWND owner, const char* text, const char* title, UINT type)
     gtk_widget_destroy(box);
     while (gtk_events_pending())
         gtk_main_iteration_do(FALSE);
+    if (owner_dialog)
+        gtk_window_present(GTK_WINDOW(owner_dialog->window));
     switch (response) {
     case GTK_RESPONSE_YES:
         return IDYES;
