@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <random>
 
 #include "colour/colour_space.h"
 #include "colour/colour_table.h"
+#include "colour/image_builders.h"
 #include "colour/palettes.h"
 #include "display/image_source.h"
 #include "plasma/frame.h"
@@ -71,16 +71,6 @@ double frame_ms(BITMAP* b, bool applies_intensity)
     });
 }
 
-void fill_image(int space, int w, int h)
-{
-    std::mt19937 random(7);
-    for (size_t i = 0; i < (size_t)w * h; i++) {
-        uint32_t r = random();
-        int c0 = space == 1 ? (int)(r & 0xFF) : (int)(r % 1536);
-        image_record.pixels[i] = ((uint32_t)c0 << 16) | ((r >> 8) & 0xFFFF);
-    }
-}
-
 }  // namespace
 
 int main()
@@ -116,8 +106,6 @@ int main()
         }
 
         live_settings.ImageSource = ImageFile;
-        if (!allocate_colour_space_image(&image_record, w, h))
-            return 1;
         for (int depth : {32, 16}) {
             BITMAP* b = create_bitmap_ex(depth, w, h);
             double base = memset_ms(b);
@@ -126,12 +114,14 @@ int main()
                 live_settings.UseColorSpace = space;
                 int32_t* flags = (int32_t*)colour_space_flags(&live_settings, space);
                 flags[0] = flags[1] = flags[2] = -1;
-                fill_image(space, w, h);
+                // The built-in colour wheel: an image of smooth hues, as photographs have.
+                if (!build_builtin_pattern(&image_record, w, h))
+                    return 1;
                 report(names[space - 1], w, h, depth, frame_ms(b, true), base);
+                release_colour_space_image(&image_record);
             }
             destroy_bitmap(b);
         }
-        release_colour_space_image(&image_record);
         free_wave_tables();
     }
 
