@@ -551,3 +551,11 @@ BOOL GetClientRect(HWND window, RECT* rect)
     rect->bottom = attributes.height;
     return TRUE;
 }
+
+bool close_window_connection()
+{
+    if (!windows.empty())
+        return false;
+    x_close_connection();
+    return true;
+}

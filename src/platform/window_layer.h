@@ -115,3 +115,7 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 // Works for any X window, ours or not. FALSE, with an empty rectangle, when
 // the id is not a window or there is no X display.
 BOOL GetClientRect(HWND window, RECT* rect);
+
+// Closes the X connection when no window of ours is left (false otherwise),
+// so that the next call opens a new one, on the then current $DISPLAY.
+bool close_window_connection();

@@ -100,7 +100,7 @@ protected:
             else
                 zeros++;
         }
-        x_close_connection();
+        EXPECT_TRUE(close_window_connection());
     }
 
     Window make_parent(int width, int height)
