@@ -184,8 +184,11 @@ INT_PTR DialogBoxParamA(HINSTANCE, int template_id, HWND owner, DLGPROC proc, LP
     gtk_window_set_position(window, GTK_WIN_POS_CENTER);
     gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
     gtk_style_context_add_class(gtk_widget_get_style_context(d->window), "lv-dialog");
-    d->layout = gtk_fixed_new();
+    // A layout asks for its own size only, so the client area is the
+    // template's whatever the controls would like; it clips them, too.
+    d->layout = gtk_layout_new(nullptr, nullptr);
     gtk_widget_set_size_request(d->layout, dialog_units_to_x(t->width), dialog_units_to_y(t->height));
+    gtk_layout_set_size(GTK_LAYOUT(d->layout), dialog_units_to_x(t->width), dialog_units_to_y(t->height));
     gtk_container_add(GTK_CONTAINER(d->window), d->layout);
     create_controls(d);
 
