@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <jpgalleg.h>
 #include <loadpng.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstdio>
 #include <cstring>
@@ -244,6 +246,79 @@ TEST(ImageFileErrors, ErrorScreensNameTheFile)
         EXPECT_TRUE(shown);
         EXPECT_EQ(run.end_with_input(), 255);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DesktopWallpaperFile, WallpaperNamedByFehIsShown)
+{
+    ImageRun run;
+    ASSERT_TRUE(run.server.ok());
+    std::string path = run.dir.file("my wall.bmp");
+    ExpectedImage expected = make_fixture(path, Kind::Truecolour24);
+    ASSERT_EQ(expected.pixels.size(), (size_t)W * H);
+    run.dir.write(".fehbg", "#!/bin/sh\nfeh --no-fehbg --bg-scale '" + path + "' \n");
+    run.write_settings("ImageSource = 4");
+    run.start();
+    EXPECT_TRUE(run.wait_for_screen([&](const Capture& s) { return shows_modulated(s, expected); }, 20.0));
+    EXPECT_EQ(run.end_with_input(), 0);
+}
+
+// A small rectangle of the screen, read without fetching the whole of it.
+uint32_t screen_pixel(const std::string& display, int x, int y)
+{
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d)
+        return 0xFFFFFFFF;
+    XImage* img = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
+    uint32_t p = img ? (uint32_t)(XGetPixel(img, 0, 0) & 0xFFFFFF) : 0xFFFFFFFF;
+    if (img)
+        XDestroyImage(img);
+    XCloseDisplay(d);
+    return p;
+}
+
+// A small image zoomed to a large screen makes a long conversion; the fitted
+// image stands on the screen while it runs. A key pressed as soon as it shows
+// must end the run without a single frame drawn.
+TEST(LargeImageConversion, KeyDuringConversionEndsBeforeTheFirstFrame)
+{
+    const int SW = 4096, SH = 3072;
+    const uint32_t COLOUR = 0x6496C8;
+    ImageRun run(SW, SH);
+    ASSERT_TRUE(run.server.ok());
+    BITMAP* b = create_bitmap_ex(24, 256, 192);
+    clear_to_color(b, makecol24(COLOUR >> 16, (COLOUR >> 8) & 255, COLOUR & 255));
+    PALETTE pal;
+    std::string path = run.dir.file("solid.bmp");
+    ASSERT_EQ(save_bitmap(path.c_str(), b, pal), 0);
+    destroy_bitmap(b);
+    run.write_settings("ImageSource = 5\nImageFileName = " + path,
+                       "[RENDERINGSETTINGS]\nImageResSource = 2\nImageCustomWidth = " + std::to_string(SW) +
+                           "\nImageCustomHeight = " + std::to_string(SH) + "\nImageCustomBPP = 32");
+    run.start();
+
+    bool shown = false, modulated = false;
+    double deadline = now_seconds() + 60.0, key_at = 0;
+    while (now_seconds() < deadline && run.process.running()) {
+        uint32_t p = screen_pixel(run.server.display, SW / 2 + 1, SH / 2 + 1);
+        uint32_t q = screen_pixel(run.server.display, SW / 4 + 1, SH / 4 + 1);
+        // Blue is the modulated channel: red and green stay, blue moves.
+        for (uint32_t c : {p, q})
+            modulated = modulated || ((c & 0xFFFF00) == (COLOUR & 0xFFFF00) && c != COLOUR);
+        if (!shown && p == COLOUR && q == COLOUR) {
+            shown = true;
+            key_at = now_seconds();
+            run_command({"xdotool", "key", "space"}, run.server.display);
+        }
+    }
+    ASSERT_TRUE(shown) << "the fitted image never showed";
+    ASSERT_TRUE(run.process.wait_for_exit(30.0));
+    EXPECT_EQ(run.process.status, 0);
+    EXPECT_FALSE(modulated);
+    printf("run ended %.3f s after the key\n", now_seconds() - key_at);
 }
 
 }  // namespace
