@@ -214,12 +214,16 @@ INSTANTIATE_TEST_SUITE_P(Formats, ImageFileFormats, ::testing::ValuesIn(FORMATS)
 
 TEST(ImageFileErrors, ErrorScreensNameTheFile)
 {
+    // A run-length TGA whose one run covers 128 pixels of a 4 x 1 image.
+    const std::string overrun_tga = std::string("\0\0\x0a", 3) + std::string(9, '\0') +
+                                    std::string("\x04\0\x01\0\x18\0", 6) + std::string("\xff\x10\x20\x30", 4);
     const struct {
         const char* file;
         bool create;
         const char* message;
     } cases[] = {
         {"photo.jpeg", true, "ERROR: %s: Couldn't read the file!"},
+        {"overrun.tga", true, "ERROR: %s: Couldn't read the file!"},
         {"gone.png", false, "ERROR: %s: This file does not exist!"},
     };
     for (const auto& c : cases) {
@@ -227,7 +231,9 @@ TEST(ImageFileErrors, ErrorScreensNameTheFile)
         ImageRun run(640, 480);
         ASSERT_TRUE(run.server.ok());
         std::string path = run.dir.file(c.file);
-        if (c.create) {
+        if (c.create && std::string(c.file) == "overrun.tga") {
+            run.dir.write(c.file, overrun_tga);
+        } else if (c.create) {
             make_fixture(run.dir.file("photo.jpg"), Kind::Truecolour24);
             std::filesystem::copy_file(run.dir.file("photo.jpg"), path);
         }
