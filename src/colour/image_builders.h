@@ -1,6 +1,6 @@
 // Filling a prepared image: from a bitmap of any depth, or the built-in colour wheel.
-// Both test should_stop() before every row and stop early (still true) on input;
-// false only when the pixel memory cannot be had.
+// Both test should_stop() before every row and stop early (still true) on input,
+// leaving zeros in the rows not reached; false only when the pixel memory cannot be had.
 #pragma once
 
 #include <allegro.h>

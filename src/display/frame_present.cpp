@@ -1,17 +1,35 @@
 #include "display/frame_present.h"
 
+#include <allegro.h>
+#include <allegro/internal/aintern.h>
+
 #include "colour/colour_table.h"
 #include "display/display_state.h"
 #include "settings/settings.h"
 
+namespace {
+
+void send_screen_palette_if_dirty()
+{
+    if (bitmap_color_depth(screen) == 8 && palette_dirty)
+        send_palette();
+}
+
+}  // namespace
+
 void send_palette()
 {
-    set_palette_range(colour_table, 0, 255, FALSE);
+    set_palette_range(colour_table, 0, PAL_SIZE - 1, FALSE);
     palette_dirty = false;
 }
 
 void begin_frame(int)
 {
+    if (display.effective_rendering_type == StraightToScreen) {
+        if (_wait_for_vsync)
+            vsync();
+        send_screen_palette_if_dirty();
+    }
     if (display.draw_target)
         acquire_bitmap(display.draw_target);
 }
@@ -22,7 +40,38 @@ void present_frame(int preview)
     if (!target)
         return;
     release_bitmap(target);
-    if (display.effective_rendering_type == DoubleBuffered && preview && bitmap_color_depth(target) == 8 &&
-        palette_dirty)
-        send_palette();
+
+    switch (display.effective_rendering_type) {
+    case DoubleBuffered:
+        if (preview) {
+            // The preview window copies the bitmap itself.
+            if (bitmap_color_depth(target) == 8 && palette_dirty)
+                send_palette();
+            break;
+        }
+        if (_wait_for_vsync)
+            vsync();
+        send_screen_palette_if_dirty();
+        acquire_bitmap(screen);
+        blit(target, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+        release_bitmap(screen);
+        break;
+    case PageFlipped:
+        show_video_bitmap(display.video_pages[display.current_page]);
+        send_screen_palette_if_dirty();
+        display.current_page = 1 - display.current_page;
+        display.draw_target = display.video_pages[display.current_page];
+        break;
+    case TripleBuffered:
+        // Until the page requested last time is on the screen.
+        while (poll_scroll()) {
+        }
+        request_video_bitmap(display.video_pages[display.current_page]);
+        send_screen_palette_if_dirty();
+        display.current_page = (display.current_page + 1) % 3;
+        display.draw_target = display.video_pages[display.current_page];
+        break;
+    default:
+        break;
+    }
 }

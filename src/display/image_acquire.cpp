@@ -1,6 +1,6 @@
 #include "display/display_setup.h"
+#include "display/image_file_loader.h"
 #include "display/image_source.h"
-#include "display/tga_check.h"
 #include "platform/desktop_capture.h"
 #include "platform/wallpaper.h"
 #include "settings/settings.h"
@@ -24,7 +24,7 @@ bool load_source_file(const char* name)
         show_error_and_wait("ERROR: %s: This file does not exist!", name);
         return false;
     }
-    source_image = tga_file_is_safe_to_load(name) ? load_bitmap(name, source_palette) : nullptr;
+    source_image = load_image_file(name, source_palette);
     if (source_image && (source_image->w <= 0 || source_image->h <= 0)) {
         destroy_bitmap(source_image);
         source_image = nullptr;

@@ -3,16 +3,9 @@
 #include <cmath>
 
 #include "display/display_state.h"
-#include "plasma/int16_byte.h"
 #include "plasma/plasma_state.h"
+#include "plasma/wave_numbers.h"
 #include "settings/settings.h"
-
-namespace {
-
-const long double TWO_PI = 6.283185307179586476925286766559L;
-const float RADIANS_PER_DEGREE = 0.017453292f;
-
-}  // namespace
 
 void advance_time(float ticks)
 {
@@ -48,8 +41,8 @@ void init_colour_waves()
 {
     for (int i = 0; i < 3; i++) {
         const StimulationWaveSettings& w = live_settings.PlasmaColourSpaceStimulationWave[i];
-        plasma.colour_wave_phase[i] = (float)((long double)w.Phase * RADIANS_PER_DEGREE);
-        plasma.colour_wave_speed[i] = (float)(TWO_PI * w.Frequency / 60.0L);
+        plasma.colour_wave_phase[i] = degrees_to_radians(w.Phase);
+        plasma.colour_wave_speed[i] = angular_speed(w.Frequency);
     }
 }
 

@@ -5,12 +5,10 @@
 
 #include "plasma/int16_byte.h"
 #include "plasma/plasma_state.h"
+#include "plasma/wave_numbers.h"
 #include "settings/settings.h"
 
 namespace {
-
-const long double TWO_PI = 6.283185307179586476925286766559L;
-const float RADIANS_PER_DEGREE = 0.017453292f;
 
 // Both tables share r = sqrt(dx^2 + dy^2 + 16) - 4, which softens the centre.
 long double softened_radius(int dx, int dy)
@@ -43,6 +41,16 @@ void fill_sine_table(uint8_t* table, int half_width, int half_height, float k)
 
 }  // namespace
 
+float wave_table_scale(int half_height, float multiplier)
+{
+    return (float)((long double)half_height / 100.0L * multiplier);
+}
+
+float wave_number(float scale, float seed)
+{
+    return (float)(1.0L / ((long double)scale * seed));
+}
+
 bool build_wave_tables(int width, int height)
 {
     const Settings& s = live_settings;
@@ -52,19 +60,19 @@ bool build_wave_tables(int width, int height)
         return false;
     size_t samples = (size_t)plasma.half_width * (size_t)plasma.half_height;
 
-    float scale = (float)((long double)plasma.half_height / 100.0L * s.GlobalPlasmaSeedMultiplier);
+    float scale = wave_table_scale(plasma.half_height, s.GlobalPlasmaSeedMultiplier);
 
     plasma.plasma_field = (uint8_t*)std::malloc(samples);
     if (!plasma.plasma_field)
         return false;
 
-    float k1 = (float)(1.0L / ((long double)scale * s.PlasmaSeed1));
+    float k1 = wave_number(scale, s.PlasmaSeed1);
     plasma.distance_table = (uint8_t*)std::malloc(4 * samples);
     if (!plasma.distance_table)
         return false;
     fill_distance_table(plasma.distance_table, plasma.half_width, plasma.half_height, k1);
 
-    float k2 = (float)(1.0L / ((long double)scale * s.PlasmaSeed2));
+    float k2 = wave_number(scale, s.PlasmaSeed2);
     plasma.sine_table = (uint8_t*)std::malloc(4 * samples);
     if (!plasma.sine_table)
         return false;
@@ -72,10 +80,10 @@ bool build_wave_tables(int width, int height)
 
     for (int n = 0; n < 4; n++) {
         const LissajousSettings& l = s.PlasmaLissajous[n];
-        plasma.source_speed_x[n] = (float)(TWO_PI * l.X.Frequency / 60.0L);
-        plasma.source_phase_x[n] = (float)((long double)l.X.Phase * RADIANS_PER_DEGREE);
-        plasma.source_speed_y[n] = (float)(TWO_PI * l.Y.Frequency / 60.0L);
-        plasma.source_phase_y[n] = (float)((long double)l.Y.Phase * RADIANS_PER_DEGREE);
+        plasma.source_speed_x[n] = angular_speed(l.X.Frequency);
+        plasma.source_phase_x[n] = degrees_to_radians(l.X.Phase);
+        plasma.source_speed_y[n] = angular_speed(l.Y.Frequency);
+        plasma.source_phase_y[n] = degrees_to_radians(l.Y.Phase);
     }
     plasma.roll = 0.0f;
     return true;

@@ -1,12 +1,169 @@
 #include "shell/screensaver_run.h"
 
-#include <cstdio>
+#include <allegro.h>
+
+#include "colour/colour_space_image.h"
+#include "display/display_setup.h"
+#include "display/display_state.h"
+#include "display/image_source.h"
+#include "plasma/frame.h"
+#include "plasma/plasma_motion.h"
+#include "plasma/wave_tables.h"
+#include "platform/allegro_x11.h"
+#include "platform/gdi_color_format.h"
+#include "platform/termination_signals.h"
+#include "settings/settings.h"
+#include "shell/entry.h"
+#include "shell/fps_ring.h"
+#include "shell/run_control.h"
 
 int fps_count = 0;
 
-// Placeholder until the full-screen run lands.
-int run_screensaver(bool, bool, bool)
+namespace {
+
+void tear_down_input()
 {
-    fprintf(stderr, "lumivortex: the full-screen run is not available yet\n");
-    return -1;
+    clear_keybuf();
+    remove_mouse();
+    remove_timer();
+    remove_keyboard();
+}
+
+}  // namespace
+
+int run_screensaver(bool library_started, bool open_ini, bool load_settings)
+{
+    bool lowered = false;
+    bool started = false;
+
+    if (!library_started && !start_library(true, open_ini, load_settings))
+        return -1;
+    adapt_x11_driver();
+    // After Allegro's own handlers, which would end the process by the signal.
+    catch_termination_signals(on_close_button);
+
+    if (live_settings.UseIdlePriorityClass) {
+        lower_priority();
+        lowered = true;
+    }
+
+    if (install_keyboard() == 0 && install_timer() == 0 && install_mouse() != -1) {
+        run_control.quit_requested = false;
+        set_close_button_callback(on_close_button);
+
+        // On X11 this refuses every mode but the default and drops the switch
+        // callbacks, so the callback is registered after it.
+        set_display_switch_mode(SWITCH_BACKAMNESIA);
+        run_control.display_active = true;
+        set_display_switch_callback(SWITCH_OUT, on_switch_out);
+
+        set_gdi_color_format();
+
+        if (start_run(true, 0, 0, 0)) {
+            main_loop();
+            end_run(true);
+            started = true;
+        }
+    }
+
+    tear_down_input();
+    if (lowered)
+        restore_priority();
+    release_termination_signals();
+    if (!library_started)
+        allegro_exit();
+    return started ? 0 : -1;
+}
+
+bool start_run(bool full_screen, int width, int height, int depth)
+{
+    if (!setup_display(full_screen, width, height, depth)) {
+        release_display(full_screen);
+        return false;
+    }
+    int w = 0, h = 0;
+    get_plasma_size(&w, &h);
+    if (!build_wave_tables(w, h)) {
+        free_wave_tables();
+        release_display(full_screen);
+        return false;
+    }
+    reset_intensity(display.refresh_rate);
+    return true;
+}
+
+void end_run(bool full_screen)
+{
+    free_wave_tables();
+    release_display(full_screen);
+}
+
+void get_plasma_size(int* width, int* height)
+{
+    if (colour_space_image_valid(&image_record)) {
+        *width = image_record.width;
+        *height = image_record.height;
+        return;
+    }
+    BITMAP* target = display.draw_target;
+    *width = target ? target->w : 0;
+    *height = target ? target->h : 0;
+    if (live_settings.ConfineEverythingToSquare) {
+        int side = *width < *height ? *width : *height;
+        *width = *height = side;
+    }
+}
+
+void main_loop()
+{
+    FpsRing ring;
+    reset_fps_ring(&ring);
+    bool frame_due = true;
+    run_control.frame_ticks = 0;
+    run_control.tenth_ticks = 0;
+    fps_count = 0;
+
+    // Movement made while the run was being set up does not count.
+    int dx, dy;
+    get_mouse_mickeys(&dx, &dy);
+
+    for (;;) {
+        if (should_stop())
+            return;
+        for (;;) {
+            while (run_control.frame_ticks == 0)
+                rest(1);
+
+            while (run_control.frame_ticks > 0) {
+                int n = run_control.frame_ticks;
+                if (keyboard_needs_poll())
+                    poll_keyboard();
+                if (mouse_needs_poll())
+                    poll_mouse();
+                advance_time((float)n);
+                frame_due = true;
+                // Ticks that arrived meanwhile stay pending.
+                run_control.frame_ticks -= n;
+            }
+
+            // When several tenths are pending, the first one gets the frames.
+            if (run_control.tenth_ticks > 0) {
+                int total = fps_count;
+                do {
+                    total = book_tenth(&ring, total);
+                    run_control.tenth_ticks -= 1;
+                } while (run_control.tenth_ticks > 0);
+                fps_count = total;
+            }
+
+            if (!frame_due)
+                break;  // back to the end test
+
+            draw_frame(0);
+            ring.frames_this_tenth++;
+            frame_due = false;
+            if (should_stop())
+                return;
+        }
+    }
 }

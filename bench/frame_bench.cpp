@@ -1,0 +1,153 @@
+// Time of one frame (field + drawing) at full HD and 4K in the main
+// configurations, beside a memset of the same frame's bytes; and the funky
+// palette. Run by hand: build/bench/lumivortex_frame_bench
+#include <allegro.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <random>
+
+#include "colour/colour_space.h"
+#include "colour/colour_table.h"
+#include "colour/palettes.h"
+#include "display/image_source.h"
+#include "plasma/frame.h"
+#include "plasma/plasma_motion.h"
+#include "plasma/plasma_state.h"
+#include "plasma/wave_tables.h"
+#include "settings/settings.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Best of several batches of about 0.1 s, in milliseconds per call.
+double time_ms(const std::function<void()>& work)
+{
+    work();
+    double best = 1e30;
+    for (int batch = 0; batch < 5; batch++) {
+        int calls = 0;
+        Clock::time_point start = Clock::now();
+        double elapsed = 0;
+        do {
+            work();
+            calls++;
+            elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        } while (elapsed < 100.0);
+        best = std::min(best, elapsed / calls);
+    }
+    return best;
+}
+
+double memset_ms(BITMAP* b)
+{
+    int bytes = b->w * ((bitmap_color_depth(b) + 7) / 8);
+    int value = 0;
+    return time_ms([&] {
+        value++;
+        for (int y = 0; y < b->h; y++)
+            memset(b->line[y], value, bytes);
+    });
+}
+
+void report(const char* name, int w, int h, int depth, double frame, double base)
+{
+    std::printf("%-22s %4dx%-4d %2d bpp %8.3f ms %7.2f ns/px %8.3f ms %6.2f x\n", name, w, h, depth, frame,
+                frame * 1e6 / ((double)w * h), base, frame / base);
+}
+
+double frame_ms(BITMAP* b, bool applies_intensity)
+{
+    return time_ms([&] {
+        advance_plasma(1.0f);
+        compute_plasma_field(applies_intensity, 96);
+        render_plasma(b);
+    });
+}
+
+void fill_image(int space, int w, int h)
+{
+    std::mt19937 random(7);
+    for (size_t i = 0; i < (size_t)w * h; i++) {
+        uint32_t r = random();
+        int c0 = space == 1 ? (int)(r & 0xFF) : (int)(r % 1536);
+        image_record.pixels[i] = ((uint32_t)c0 << 16) | ((r >> 8) & 0xFFFF);
+    }
+}
+
+}  // namespace
+
+int main()
+{
+    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
+        return 1;
+    assign_settings(&live_settings, &default_settings);
+    for (LissajousSettings& l : live_settings.PlasmaLissajous) {
+        l.X = {0.8f, 0.1f, 0.0f};
+        l.Y = {0.8f, 0.13f, 45.0f};
+    }
+    live_settings.PlasmaRollSpeed = 1.0f;
+
+    std::printf("%-22s %-9s %6s %11s %13s %11s %8s\n", "case", "size", "depth", "frame", "per pixel", "memset",
+                "ratio");
+    const int sizes[][2] = {{1920, 1080}, {3840, 2160}};
+    for (const auto& size : sizes) {
+        const int w = size[0], h = size[1];
+        if (!build_wave_tables(w, h))
+            return 1;
+
+        live_settings.ImageSource = NoImage;
+        for (int depth : {8, 16, 32}) {
+            BITMAP* b = create_bitmap_ex(depth, w, h);
+            double base = memset_ms(b);
+            for (int i = 0; i < 256; i++)
+                colour_table[i] = RGB{(unsigned char)(i >> 3), (unsigned char)(i >> 2), (unsigned char)(i >> 3), 0};
+            clut_active = true;
+            report("raw, colour table", w, h, depth, frame_ms(b, false), base);
+            clut_active = false;
+            report("raw, grey", w, h, depth, frame_ms(b, true), base);
+            destroy_bitmap(b);
+        }
+
+        live_settings.ImageSource = ImageFile;
+        if (!allocate_colour_space_image(&image_record, w, h))
+            return 1;
+        for (int depth : {32, 16}) {
+            BITMAP* b = create_bitmap_ex(depth, w, h);
+            double base = memset_ms(b);
+            const char* names[] = {"image RGB", "image HSV", "image HLS"};
+            for (int space = 1; space <= 3; space++) {
+                live_settings.UseColorSpace = space;
+                int32_t* flags = (int32_t*)colour_space_flags(&live_settings, space);
+                flags[0] = flags[1] = flags[2] = -1;
+                fill_image(space, w, h);
+                report(names[space - 1], w, h, depth, frame_ms(b, true), base);
+            }
+            destroy_bitmap(b);
+        }
+        release_colour_space_image(&image_record);
+        free_wave_tables();
+    }
+
+    live_settings.ImageSource = NoImage;
+    live_settings.PaletteSource = FunkyPalette;
+    init_colour_waves();
+    const char* spaces[] = {"RGB", "HSV", "HLS"};
+    for (int space = 1; space <= 3; space++) {
+        live_settings.FunkyPaletteEffectColourSpace = space;
+        for (int depth : {8, 32}) {
+            double ms = time_ms([&] {
+                advance_colour_waves(1.0f);
+                build_funky_palette(depth);
+            });
+            std::printf("funky palette %s     %2d bpp %8.4f ms per build\n", spaces[space - 1], depth, ms);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,21 @@
+// The grey triangle: 127 at both ends, rising by the intensity towards the middle.
+#include "colour/colour_table.h"
+#include "colour/palettes.h"
+#include "display/depths.h"
+
+void build_simple_palette(int depth, uint8_t intensity)
+{
+    int sr = 0, sg = 0, sb = 0;
+    channel_shifts_for_depth(depth, &sr, &sg, &sb);
+    const int e = intensity;
+    const int floor_level = 127 - (e >> 1);
+    for (int i = 0; i < 256; i++) {
+        // t runs 0, 2, ... 254, then 255, 253, ... 1.
+        const int t = i < 128 ? 2 * i : 511 - 2 * i;
+        const int v = (floor_level + ((t * e) >> 8)) & 255;
+        colour_table[i].r = (unsigned char)(v >> sr);
+        colour_table[i].g = (unsigned char)(v >> sg);
+        colour_table[i].b = (unsigned char)(v >> sb);
+    }
+    palette_dirty = true;
+}

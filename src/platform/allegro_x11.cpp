@@ -1,0 +1,93 @@
+#include "platform/allegro_x11.h"
+
+#include <allegro.h>
+#include <xalleg.h>
+#include <atomic>
+#include <climits>
+#include <cstdio>
+
+namespace {
+
+// Request serials of the mode change in progress or last made: pointer
+// events that X generated while processing them were caused by it.
+std::atomic<unsigned long> mode_change_first{1};
+std::atomic<unsigned long> mode_change_last{0};
+
+bool x11_running()
+{
+    return system_driver && system_driver->id == SYSTEM_XWINDOWS && _xwin.display;
+}
+
+bool within_mode_change(unsigned long serial)
+{
+    return serial >= mode_change_first.load() && serial <= mode_change_last.load();
+}
+
+Bool is_not_user_input(Display*, XEvent* event, XPointer)
+{
+    switch (event->type) {
+    case FocusIn:
+    case FocusOut:
+        // Grabs move a pseudo focus; they are not a switch to another window.
+        return event->xfocus.mode == NotifyGrab || event->xfocus.mode == NotifyUngrab;
+    case MotionNotify:
+    case EnterNotify:
+    case LeaveNotify:
+        return within_mode_change(event->xany.serial);
+    default:
+        return False;
+    }
+}
+
+// Runs on Allegro's background thread with the driver's lock held, in place
+// of the driver's own event handler, which it calls after weeding the queue.
+void filtered_input_handler()
+{
+    if (!_xwin.display)
+        return;
+    XSync(_xwin.display, False);
+    XEvent discarded;
+    while (XCheckIfEvent(_xwin.display, &discarded, is_not_user_input, nullptr)) {
+    }
+    _xwin_private_handle_input();
+}
+
+void message_to_stderr(const char* text)
+{
+    fprintf(stderr, "%s", text);
+}
+
+}  // namespace
+
+void adapt_x11_driver()
+{
+    if (!x11_running())
+        return;
+    XLOCK();
+    _xwin_input_handler = filtered_input_handler;
+    XUNLOCK();
+    system_driver->message = message_to_stderr;
+}
+
+int change_gfx_mode(int card, int width, int height)
+{
+    if (!x11_running())
+        return set_gfx_mode(card, width, height, 0, 0);
+
+    // Open-ended while the mode is being set: the background thread may run
+    // the handler in the middle of set_gfx_mode.
+    XLOCK();
+    mode_change_last = ULONG_MAX;
+    mode_change_first = NextRequest(_xwin.display);
+    XUNLOCK();
+
+    int result = set_gfx_mode(card, width, height, 0, 0);
+
+    XLOCK();
+    // Make sure every event of the change has arrived before closing the range.
+    if (_xwin.display)
+        XSync(_xwin.display, False);
+    mode_change_last = _xwin.display ? NextRequest(_xwin.display) - 1 : 0;
+    XUNLOCK();
+    return result;
+}

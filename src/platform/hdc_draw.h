@@ -1,0 +1,15 @@
+// Copying Allegro memory bitmaps into a window's device context, as Allegro's
+// Windows helpers do.
+#pragma once
+
+#include "platform/window_layer.h"
+
+struct BITMAP;
+struct RGB;
+
+// Draws the whole bitmap with its top-left corner at (x, y) of the window.
+void draw_to_hdc(HDC dc, BITMAP* bitmap, int x, int y);
+
+// Nothing to do: colours are converted for the window's visual as they are
+// drawn. Accepts any visual.
+void set_palette_to_hdc(HDC dc, const RGB* palette);

@@ -1,0 +1,9 @@
+// SIGTERM and SIGINT during a run: instead of Allegro's emergency shutdown
+// (which dies by the signal), they ask the run to end like a close request.
+#pragma once
+
+// Installs the handler; call after Allegro has installed its own. `request_end`
+// runs in signal context and must only set a lock-free flag.
+void catch_termination_signals(void (*request_end)());
+// Puts back the handlers that were there before (Allegro's).
+void release_termination_signals();
