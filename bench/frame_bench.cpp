@@ -5,15 +5,15 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
-#include <random>
 
 #include "colour/colour_space.h"
 #include "colour/colour_table.h"
+#include "colour/image_builders.h"
 #include "colour/palettes.h"
 #include "display/image_source.h"
 #include "plasma/frame.h"
@@ -24,7 +24,14 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// CPU time of this thread: on a shared machine, time spent waiting for a
+// core does not count against the code measured.
+double cpu_ms()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
+}
 
 // Best of several batches of about 0.1 s, in milliseconds per call.
 double time_ms(const std::function<void()>& work)
@@ -33,12 +40,12 @@ double time_ms(const std::function<void()>& work)
     double best = 1e30;
     for (int batch = 0; batch < 5; batch++) {
         int calls = 0;
-        Clock::time_point start = Clock::now();
+        double start = cpu_ms();
         double elapsed = 0;
         do {
             work();
             calls++;
-            elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            elapsed = cpu_ms() - start;
         } while (elapsed < 100.0);
         best = std::min(best, elapsed / calls);
     }
@@ -71,16 +78,6 @@ double frame_ms(BITMAP* b, bool applies_intensity)
     });
 }
 
-void fill_image(int space, int w, int h)
-{
-    std::mt19937 random(7);
-    for (size_t i = 0; i < (size_t)w * h; i++) {
-        uint32_t r = random();
-        int c0 = space == 1 ? (int)(r & 0xFF) : (int)(r % 1536);
-        image_record.pixels[i] = ((uint32_t)c0 << 16) | ((r >> 8) & 0xFFFF);
-    }
-}
-
 }  // namespace
 
 int main()
@@ -94,6 +91,7 @@ int main()
     }
     live_settings.PlasmaRollSpeed = 1.0f;
 
+    std::printf("Thread CPU time, best of 5 batches; ratio = frame / memset of the frame's bytes.\n");
     std::printf("%-22s %-9s %6s %11s %13s %11s %8s\n", "case", "size", "depth", "frame", "per pixel", "memset",
                 "ratio");
     const int sizes[][2] = {{1920, 1080}, {3840, 2160}};
@@ -116,8 +114,6 @@ int main()
         }
 
         live_settings.ImageSource = ImageFile;
-        if (!allocate_colour_space_image(&image_record, w, h))
-            return 1;
         for (int depth : {32, 16}) {
             BITMAP* b = create_bitmap_ex(depth, w, h);
             double base = memset_ms(b);
@@ -126,12 +122,14 @@ int main()
                 live_settings.UseColorSpace = space;
                 int32_t* flags = (int32_t*)colour_space_flags(&live_settings, space);
                 flags[0] = flags[1] = flags[2] = -1;
-                fill_image(space, w, h);
+                // The built-in colour wheel: an image of smooth hues, as photographs have.
+                if (!build_builtin_pattern(&image_record, w, h))
+                    return 1;
                 report(names[space - 1], w, h, depth, frame_ms(b, true), base);
+                release_colour_space_image(&image_record);
             }
             destroy_bitmap(b);
         }
-        release_colour_space_image(&image_record);
         free_wave_tables();
     }
 

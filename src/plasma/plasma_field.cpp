@@ -59,7 +59,9 @@ void compute_plasma_field(bool applies_intensity, uint8_t intensity)
 
     const uint8_t roll_byte = int16_low_byte(plasma.roll);
 
-    // The intensity fold of every sum, computed once per frame.
+    // The intensity fold of every possible sum, once per frame: a triangle
+    // (0 at v = 0, 254 at 127, 255 at 128, 1 at 255) scaled by the intensity
+    // and lifted to the base.
     uint8_t fold[256];
     if (applies_intensity) {
         uint8_t base = (uint8_t)(live_settings.ImageSource == NoImage ? 127 - (intensity >> 1) : -(intensity >> 1));
@@ -67,9 +69,6 @@ void compute_plasma_field(bool applies_intensity, uint8_t intensity)
             int t = v < 128 ? 2 * v : 511 - 2 * v;
             fold[v] = (uint8_t)(base + ((t * intensity) >> 8));
         }
-    } else {
-        for (int v = 0; v < 256; v++)
-            fold[v] = (uint8_t)v;
     }
 
     for (int y = 0; y < hh; y++) {
@@ -79,7 +78,12 @@ void compute_plasma_field(bool applies_intensity, uint8_t intensity)
         const uint8_t* s2 = window[2] + row;
         const uint8_t* s3 = window[3] + row;
         uint8_t* out = field + (size_t)y * hw;
-        for (int x = 0; x < hw; x++)
-            out[x] = fold[(uint8_t)(d[x] + s1[x] + s2[x] + s3[x] + roll_byte)];
+        if (applies_intensity) {
+            for (int x = 0; x < hw; x++)
+                out[x] = fold[(uint8_t)(d[x] + s1[x] + s2[x] + s3[x] + roll_byte)];
+        } else {
+            for (int x = 0; x < hw; x++)
+                out[x] = (uint8_t)(d[x] + s1[x] + s2[x] + s3[x] + roll_byte);
+        }
     }
 }

@@ -180,7 +180,7 @@ void create_controls(DialogRecord* dialog)
         int width = dialog_units_to_x(ct.width);
         int height = ct.kind == DropDownList ? -1 : dialog_units_to_y(ct.height);
         gtk_widget_set_size_request(c->widget, width, height);
-        gtk_fixed_put(GTK_FIXED(dialog->layout), c->widget, dialog_units_to_x(ct.x), dialog_units_to_y(ct.y));
+        gtk_layout_put(GTK_LAYOUT(dialog->layout), c->widget, dialog_units_to_x(ct.x), dialog_units_to_y(ct.y));
         if (ct.kind == DefaultPushButton)
             default_button = c->widget;
         if ((ct.styles & STYLE_TABSTOP) || ct.kind == AutoRadioButton)

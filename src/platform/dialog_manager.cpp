@@ -184,8 +184,11 @@ INT_PTR DialogBoxParamA(HINSTANCE, int template_id, HWND owner, DLGPROC proc, LP
     gtk_window_set_position(window, GTK_WIN_POS_CENTER);
     gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_DIALOG);
     gtk_style_context_add_class(gtk_widget_get_style_context(d->window), "lv-dialog");
-    d->layout = gtk_fixed_new();
+    // A layout asks for its own size only, so the client area is the
+    // template's whatever the controls would like; it clips them, too.
+    d->layout = gtk_layout_new(nullptr, nullptr);
     gtk_widget_set_size_request(d->layout, dialog_units_to_x(t->width), dialog_units_to_y(t->height));
+    gtk_layout_set_size(GTK_LAYOUT(d->layout), dialog_units_to_x(t->width), dialog_units_to_y(t->height));
     gtk_container_add(GTK_CONTAINER(d->window), d->layout);
     create_controls(d);
 
@@ -223,9 +226,12 @@ INT_PTR DialogBoxParamA(HINSTANCE, int template_id, HWND owner, DLGPROC proc, LP
         g_object_unref(d->foreign_owner);
     dialogs.erase(d->handle);
     delete d;
-    // Let the window really go before the caller goes on.
+    // Let the window really go before the caller goes on, and give the
+    // owner dialog back the keyboard.
     while (gtk_events_pending())
         gtk_main_iteration_do(FALSE);
+    if (DialogRecord* o = find_dialog(owner))
+        gtk_window_present(GTK_WINDOW(o->window));
     return result;
 }
 

@@ -35,11 +35,14 @@ int MessageBoxA(HWND owner, const char* text, const char* title, UINT type)
         gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(box), image);
         G_GNUC_END_IGNORE_DEPRECATIONS
         gtk_widget_show(image);
+        g_object_set(box, "message-type", kind, nullptr);  // the image call forgot it
     }
     int response = gtk_dialog_run(GTK_DIALOG(box));
     gtk_widget_destroy(box);
     while (gtk_events_pending())
         gtk_main_iteration_do(FALSE);
+    if (owner_dialog)
+        gtk_window_present(GTK_WINDOW(owner_dialog->window));
     switch (response) {
     case GTK_RESPONSE_YES:
         return IDYES;

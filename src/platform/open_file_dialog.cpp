@@ -107,5 +107,7 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn)
     gtk_widget_destroy(dialog);
     while (gtk_events_pending())
         gtk_main_iteration_do(FALSE);
+    if (owner)
+        gtk_window_present(GTK_WINDOW(owner->window));
     return chosen;
 }
