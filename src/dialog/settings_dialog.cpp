@@ -181,7 +181,11 @@ static void press_restore_defaults(HWND dialog)
 
 static void press_test(HWND dialog)
 {
-    if (run_screensaver(false, true, false) == -1)
+    int result = run_screensaver(false, true, false);
+    // The full-screen window took the keyboard; the desktop gives it back on
+    // Windows, an X server without a window manager does not.
+    SetForegroundWindow(dialog);
+    if (result == -1)
         MessageBoxA(dialog, TEST_FAILED_TEXT, "Eek!", MB_OK);
 }
 

@@ -94,6 +94,9 @@ void attach_foreign_owner(DialogRecord* d)
     GdkDisplay* display = gdk_display_get_default();
     if (!GDK_IS_X11_DISPLAY(display))
         return;
+    // The focus may rest on the root window, which owns nobody's dialogs.
+    if ((Window)d->owner == gdk_x11_window_get_xid(gdk_get_default_root_window()))
+        return;
     gdk_x11_display_error_trap_push(display);
     d->foreign_owner = gdk_x11_window_foreign_new_for_display(display, (Window)d->owner);
     gdk_x11_display_error_trap_pop_ignored(display);
@@ -251,6 +254,15 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     if (!find_dialog(window))
         return FALSE;
     g_idle_add(deliver_posted, new PostedMessage{window, message, wparam, lparam});
+    return TRUE;
+}
+
+BOOL SetForegroundWindow(HWND window)
+{
+    DialogRecord* d = find_dialog(window);
+    if (!d)
+        return FALSE;
+    gtk_window_present(GTK_WINDOW(d->window));
     return TRUE;
 }
 

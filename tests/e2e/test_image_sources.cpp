@@ -1,0 +1,68 @@
+// The image sources that are not files: the desktop as captured, the built-in
+// colour wheel, and the desktop wallpaper when none is set.
+#include <gtest/gtest.h>
+
+#include "image_run.h"
+
+namespace {
+
+uint32_t desktop_pattern(int x, int y)
+{
+    return ((uint32_t)(x * 255 / 319) << 16) | ((uint32_t)(y * 255 / 239) << 8) | (uint32_t)(64 + ((x ^ y) & 127));
+}
+
+TEST(DesktopSource, CapturedDesktopIsModulated)
+{
+    ImageRun run;
+    ASSERT_TRUE(run.server.ok());
+    ASSERT_TRUE(paint_root(run.server.display, desktop_pattern));
+    Capture desktop = run.screen();
+    ASSERT_TRUE(desktop.ok());
+    ExpectedImage expected;
+    expected.width = desktop.width;
+    expected.height = desktop.height;
+    expected.pixels = desktop.pixels;
+
+    run.write_settings("ImageSource = 3");
+    run.start();
+    EXPECT_TRUE(run.wait_for_screen([&](const Capture& s) { return shows_modulated(s, expected); }, 20.0));
+    EXPECT_EQ(run.end_with_input(), 0);
+}
+
+TEST(BuiltInImage, ColourWheelIsShown)
+{
+    ImageRun run;
+    ASSERT_TRUE(run.server.ok());
+    run.write_settings("ImageSource = 2", "ColorSpaceFlags_RGB = 0 0 0");
+    run.start();
+    // Unmodulated: pure red at the centre, the hue turning around it.
+    EXPECT_TRUE(run.wait_for_screen(
+        [](const Capture& s) {
+            uint32_t right = s.at(200, 120), below = s.at(160, 160), left = s.at(120, 120);
+            return s.at(160, 120) == 0xFF0000 && (right >> 16 & 255) > (right & 255) &&
+                   (below >> 8 & 255) > (below & 255) && (left & 255) > (left >> 16 & 255) &&
+                   s.distinct_colours(2000) >= 2000;
+        },
+        20.0));
+    EXPECT_EQ(run.end_with_input(), 0);
+}
+
+TEST(DesktopWallpaper, NoWallpaperEndsQuietly)
+{
+    ImageRun run;
+    ASSERT_TRUE(run.server.ok());
+    run.write_settings("ImageSource = 4");
+    run.start();
+    bool message_seen = false;
+    double deadline = now_seconds() + 15.0;
+    while (run.process.running() && now_seconds() < deadline) {
+        Capture s = run.screen();
+        message_seen = message_seen || (s.ok() && error_text_right_edge(s) > 0);
+        sleep_seconds(0.05);
+    }
+    ASSERT_TRUE(run.process.wait_for_exit(0.5));
+    EXPECT_EQ(run.process.status, 255);
+    EXPECT_FALSE(message_seen);
+}
+
+}  // namespace
