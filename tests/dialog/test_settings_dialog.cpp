@@ -69,7 +69,8 @@ TEST_F(SettingsDialog, ShowsTheDefaultsInEveryControl)
         };
         for (auto& [id, text] : texts)
             EXPECT_EQ(item_text(d, id), text) << id;
-        // Desktop as image, image resolution, funky RGB palette, HLS effect on lightness... saturation.
+        // Desktop as image, image resolution, zoom with aspect, funky palette in RGB, HLS effect, and
+        // the default flags: RGB blue, HSV hue, HLS saturation.
         const int checked_ids[] = {1003, 1009, 1013, 1014, 1062, 1064, 1092, 1095, 1096, 1101};
         for (int id = 1001; id <= 1101; id++) {
             bool expected = std::find(std::begin(checked_ids), std::end(checked_ids), id) != std::end(checked_ids);
