@@ -424,10 +424,13 @@ TEST_F(SettingsDialog, AboutBoxShowsTheLinkedLibraryAndTheSettingsName)
             user_press_key(d, KeyEscape);  // ignored by the box
             run_pending_events();
             EXPECT_NE(dialog_title(d), nullptr) << "Escape must not close the About box";
-            if (seen.size() == 4)
+            if (seen.size() == 4) {
                 user_close(d);  // the close box acts as "Cool"
-            else
-                user_click(d, ID_COOL);
+                run_pending_events();
+            } else {
+                user_press_key(d, KeyReturn);  // "Cool" is the default button
+            }
+            EXPECT_FALSE(EndDialog(d, -2)) << "the box has ended itself";
             return;
         }
         user_click(d, ID_ABOUT);

@@ -121,8 +121,14 @@ TEST(DialogManager, PlacesEveryControlAtItsTemplatePosition)
                 EXPECT_EQ(x, std::lround(c.x * 1.5)) << c.id;
                 EXPECT_EQ(y, std::lround(c.y * 1.625)) << c.id;
                 EXPECT_EQ(w, std::lround(c.width * 1.5)) << c.id;
-                if (c.kind != DropDownList) {  // its template height is the dropped list's
-                    EXPECT_EQ(h, std::lround(c.height * 1.625)) << c.id;
+                // A drop-down list's template height is that of its dropped list; a text
+                // line may need a pixel or two more than 8 units with another font.
+                long height_px = std::lround(c.height * 1.625);
+                if (c.kind == PushButton || c.kind == DefaultPushButton || c.kind == Edit) {
+                    EXPECT_EQ(h, height_px) << c.id;
+                } else if (c.kind != DropDownList) {
+                    EXPECT_GE(h, height_px) << c.id;
+                    EXPECT_LE(h, height_px + 3) << c.id;
                 }
                 EXPECT_EQ(text_of(d, c.id), c.kind == DropDownList ? "" : c.text) << c.id;
             }
