@@ -173,6 +173,11 @@ struct FormatCase {
     int tolerance;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ImageFileFormats : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(ImageFileFormats, ShownFullScreen)

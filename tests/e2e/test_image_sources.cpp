@@ -1,5 +1,5 @@
 // The image sources that are not files: the desktop as captured, the built-in
-// colour wheel, and the desktop wallpaper when none is set.
+// colour wheel, and the sources that give no image at all.
 #include <gtest/gtest.h>
 
 #include "image_run.h"
@@ -47,22 +47,27 @@ TEST(BuiltInImage, ColourWheelIsShown)
     EXPECT_EQ(run.end_with_input(), 0);
 }
 
-TEST(DesktopWallpaper, NoWallpaperEndsQuietly)
+// No wallpaper set, or a source the program does not know: the set-up fails
+// without a message (the unknown source shows its wait text first).
+TEST(SetUpFailure, EndsQuietlyWithStatus255)
 {
-    ImageRun run;
-    ASSERT_TRUE(run.server.ok());
-    run.write_settings("ImageSource = 4");
-    run.start();
-    bool message_seen = false;
-    double deadline = now_seconds() + 15.0;
-    while (run.process.running() && now_seconds() < deadline) {
-        Capture s = run.screen();
-        message_seen = message_seen || (s.ok() && error_text_right_edge(s) > 0);
-        sleep_seconds(0.05);
+    for (const char* source : {"ImageSource = 4", "ImageSource = 9"}) {
+        SCOPED_TRACE(source);
+        ImageRun run;
+        ASSERT_TRUE(run.server.ok());
+        run.write_settings(source);
+        run.start();
+        bool message_seen = false;
+        double deadline = now_seconds() + 15.0;
+        while (run.process.running() && now_seconds() < deadline) {
+            Capture s = run.screen();
+            message_seen = message_seen || (s.ok() && error_text_right_edge(s) > 0);
+            sleep_seconds(0.05);
+        }
+        ASSERT_TRUE(run.process.wait_for_exit(0.5));
+        EXPECT_EQ(run.process.status, 255);
+        EXPECT_FALSE(message_seen);
     }
-    ASSERT_TRUE(run.process.wait_for_exit(0.5));
-    EXPECT_EQ(run.process.status, 255);
-    EXPECT_FALSE(message_seen);
 }
 
 }  // namespace
