@@ -31,20 +31,36 @@ TEST(DesktopSource, CapturedDesktopIsModulated)
 
 TEST(BuiltInImage, ColourWheelIsShown)
 {
-    ImageRun run;
-    ASSERT_TRUE(run.server.ok());
-    run.write_settings("ImageSource = 2", "ColorSpaceFlags_RGB = 0 0 0");
-    run.start();
-    // Unmodulated: pure red at the centre, the hue turning around it.
-    EXPECT_TRUE(run.wait_for_screen(
-        [](const Capture& s) {
-            uint32_t right = s.at(200, 120), below = s.at(160, 160), left = s.at(120, 120);
-            return s.at(160, 120) == 0xFF0000 && (right >> 16 & 255) > (right & 255) &&
-                   (below >> 8 & 255) > (below & 255) && (left & 255) > (left >> 16 & 255) &&
-                   s.distinct_colours(2000) >= 2000;
-        },
-        20.0));
-    EXPECT_EQ(run.end_with_input(), 0);
+    // Unmodulated: red at the centre, the hue turning around it; in 8 bpp
+    // through a 3-3-2 palette, so only roughly.
+    const struct {
+        const char* name;
+        const char* rendering;
+        int tolerance;
+        int colours;
+    } cases[] = {
+        {"32 bpp", "", 0, 2000},
+        {"8 bpp", "[RENDERINGSETTINGS]\nImageResSource = 2\nImageCustomWidth = 320\nImageCustomHeight = 240\n"
+                  "ImageCustomBPP = 8\n",
+         40, 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageRun run;
+        ASSERT_TRUE(run.server.ok());
+        run.write_settings("ImageSource = 2", std::string("ColorSpaceFlags_RGB = 0 0 0\n") + c.rendering);
+        run.start();
+        EXPECT_TRUE(run.wait_for_screen(
+            [&](const Capture& s) {
+                uint32_t centre = s.at(160, 120), right = s.at(200, 120), below = s.at(160, 160), left = s.at(120, 120);
+                return (int)(centre >> 16 & 255) >= 255 - c.tolerance && (int)(centre >> 8 & 255) <= c.tolerance &&
+                       (int)(centre & 255) <= c.tolerance && (right >> 16 & 255) > (right & 255) &&
+                       (below >> 8 & 255) > (below & 255) && (left & 255) > (left >> 16 & 255) &&
+                       s.distinct_colours(c.colours) >= c.colours;
+            },
+            20.0));
+        EXPECT_EQ(run.end_with_input(), 0);
+    }
 }
 
 // No wallpaper set, or a source the program does not know: the set-up fails
