@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 
 #include "colour/colour_space.h"
@@ -24,7 +24,14 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// CPU time of this thread: on a shared machine, time spent waiting for a
+// core does not count against the code measured.
+double cpu_ms()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
+}
 
 // Best of several batches of about 0.1 s, in milliseconds per call.
 double time_ms(const std::function<void()>& work)
@@ -33,12 +40,12 @@ double time_ms(const std::function<void()>& work)
     double best = 1e30;
     for (int batch = 0; batch < 5; batch++) {
         int calls = 0;
-        Clock::time_point start = Clock::now();
+        double start = cpu_ms();
         double elapsed = 0;
         do {
             work();
             calls++;
-            elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            elapsed = cpu_ms() - start;
         } while (elapsed < 100.0);
         best = std::min(best, elapsed / calls);
     }
@@ -84,6 +91,7 @@ int main()
     }
     live_settings.PlasmaRollSpeed = 1.0f;
 
+    std::printf("Thread CPU time, best of 5 batches; ratio = frame / memset of the frame's bytes.\n");
     std::printf("%-22s %-9s %6s %11s %13s %11s %8s\n", "case", "size", "depth", "frame", "per pixel", "memset",
                 "ratio");
     const int sizes[][2] = {{1920, 1080}, {3840, 2160}};

@@ -181,7 +181,11 @@ static void press_restore_defaults(HWND dialog)
 
 static void press_test(HWND dialog)
 {
-    if (run_screensaver(false, true, false) == -1)
+    int result = run_screensaver(false, true, false);
+    // The full-screen window took the keyboard; the desktop gives it back on
+    // Windows, an X server without a window manager does not.
+    SetForegroundWindow(dialog);
+    if (result == -1)
         MessageBoxA(dialog, TEST_FAILED_TEXT, "Eek!", MB_OK);
 }
 
@@ -330,7 +334,7 @@ static INT_PTR on_command(HWND dialog, int id, unsigned code)
     }
 }
 
-INT_PTR settings_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
+INT_PTR settings_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM)
 {
     switch (message) {
     case WM_INITDIALOG:
@@ -348,7 +352,6 @@ INT_PTR settings_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lp
     case WM_COMMAND:
         return on_command(dialog, (int)LOWORD(wparam), HIWORD(wparam));
     default:
-        (void)lparam;
         return FALSE;
     }
 }

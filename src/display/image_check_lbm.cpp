@@ -76,7 +76,7 @@ bool lbm_bytes_are_safe(const uint8_t* data, size_t size)
         return false;
 
     Bmhd header = {};
-    bool have_header = false;
+    bool have_header = false, have_palette = false;
     for (uint64_t pos = 12; pos + 8 <= form_end;) {
         const uint8_t* chunk = data + pos;
         uint64_t length = read_be32(chunk + 4);
@@ -97,8 +97,11 @@ bool lbm_bytes_are_safe(const uint8_t* data, size_t size)
         } else if (memcmp(chunk, "CMAP", 4) == 0) {
             if (length > 256 * 3)
                 return false;
+            have_palette = true;
         } else if (memcmp(chunk, "BODY", 4) == 0) {
-            return have_header && body_is_safe(header, chunky, content, length);
+            // Without a palette first the reader gives nothing, or, with
+            // bytes after the body, never returns.
+            return have_header && have_palette && body_is_safe(header, chunky, content, length);
         }
         pos += 8 + length + (length & 1);
     }

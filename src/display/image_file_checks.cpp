@@ -70,35 +70,3 @@ bool png_bytes_are_safe(const uint8_t* data, size_t size)
         return true;
     return image_size_is_sane(read_be32(data + 16), read_be32(data + 20));
 }
-
-// JPEG: every frame header before the first scan declares a size.
-bool jpg_bytes_are_safe(const uint8_t* data, size_t size)
-{
-    size_t pos = 2;
-    if (size < 2 || data[0] != 0xFF || data[1] != 0xD8)
-        return true;
-    while (pos + 4 <= size) {
-        if (data[pos] != 0xFF) {
-            pos++;
-            continue;
-        }
-        uint8_t marker = data[pos + 1];
-        if (marker == 0xFF || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {
-            pos += (marker == 0xFF) ? 1 : 2;  // fill byte or a marker without length
-            continue;
-        }
-        if (marker == 0xD9 || marker == 0xDA)
-            break;  // end of image, or the entropy-coded data begins
-        size_t length = read_be16(data + pos + 2);
-        bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-                     marker != 0xCC;
-        if (frame) {
-            if (length < 7 || pos + 9 > size)
-                return false;
-            if (!image_size_is_sane(read_be16(data + pos + 7), read_be16(data + pos + 5)))
-                return false;
-        }
-        pos += 2 + length;
-    }
-    return true;
-}

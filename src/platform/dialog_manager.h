@@ -62,5 +62,8 @@ BOOL CheckRadioButton(HWND dialog, int first_id, int last_id, int check_id);
 BOOL CheckDlgButton(HWND dialog, int id, UINT check);
 UINT IsDlgButtonChecked(HWND dialog, int id);
 
+// Raises the dialog and gives it the keyboard.
+BOOL SetForegroundWindow(HWND window);
+
 // Queues a message for the dialog's procedure; delivered from the message loop.
 BOOL PostMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

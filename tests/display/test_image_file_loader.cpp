@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <jpgalleg.h>
 #include <loadpng.h>
@@ -183,6 +184,20 @@ TEST(ImageFileLoader, FilesThatOverflowTheReadersAreRefused)
         ours.bmp = load_image_file(dir.file(f.name).c_str(), ours.pal);
         EXPECT_EQ(ours.bmp, nullptr) << f.name;
     }
+}
+
+// Inputs the fuzz targets found: each made a reader crash, hang or write
+// out of bounds before its check existed.
+TEST(ImageFileLoader, FuzzFindingsAreRefused)
+{
+    int seen = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(LUMIVORTEX_SOURCE_DIR "/fuzz/regressions")) {
+        Loaded l;
+        l.bmp = load_image_file(entry.path().c_str(), l.pal);
+        EXPECT_EQ(l.bmp, nullptr) << entry.path();
+        seen++;
+    }
+    EXPECT_GE(seen, 2);
 }
 
 TEST(ImageFileLoader, OnlyRegularFilesAreOpened)

@@ -174,6 +174,57 @@ TEST_F(ConfigureRun, AboutButtonShowsTheAboutBox)
     EXPECT_FALSE(std::ifstream(dir.file("lumivort.ini")).good());
 }
 
+// A mapped window covering the whole 1024 x 768 screen: the full-screen run.
+bool full_screen_shown(const std::string& display)
+{
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x)
+        return false;
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    bool found = false;
+    if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; i++) {
+            XWindowAttributes a;
+            found = XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable && a.width == 1024 &&
+                    a.height == 768;
+        }
+        XFree(children);
+    }
+    XCloseDisplay(x);
+    return found;
+}
+
+bool wait_for_full_screen(const std::string& display, bool shown, double seconds)
+{
+    double deadline = now_seconds() + seconds;
+    while (now_seconds() < deadline) {
+        if (full_screen_shown(display) == shown)
+            return true;
+        sleep_seconds(0.05);
+    }
+    return false;
+}
+
+TEST_F(ConfigureRun, TestButtonRunsFullScreenAndComesBack)
+{
+    unsigned long window = start();
+    ASSERT_NE(window, 0u);
+    wait_until_drawn(server.display, window);
+    xdotool(server.display, {"mousemove", "--window", std::to_string(window), std::to_string(px_x(5 + 18)),
+                             std::to_string(px_y(391 + 6)), "click", "1"});
+    ASSERT_TRUE(wait_for_full_screen(server.display, true, 15)) << "no full-screen run";
+    sleep_seconds(0.5);  // past the start, where the run ignores input
+    xdotool(server.display, {"key", "space"});
+    ASSERT_TRUE(wait_for_full_screen(server.display, false, 15)) << "the run did not end";
+    EXPECT_TRUE(process.running());
+    EXPECT_EQ(find_window(server.display, "Eek!", 0.5), 0u);
+    EXPECT_EQ(find_window(server.display, SETTINGS_TITLE, 2), window);
+    press(server.display, window, "Escape");
+    ASSERT_TRUE(process.wait_for_exit(10));
+    EXPECT_EQ(process.status, 0);
+}
+
 TEST_F(ConfigureRun, ParentWindowFromTheCommandLineOwnsTheDialog)
 {
     Display* x = XOpenDisplay(server.display.c_str());

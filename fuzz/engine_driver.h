@@ -1,0 +1,100 @@
+// Runs the engine's set-up and a few frames on small sizes with whatever
+// the live settings hold, as a run would after its display is set.
+#pragma once
+
+#include <allegro.h>
+#include <cstdint>
+#include <cstring>
+
+#include "colour/colour_space_image.h"
+#include "colour/colour_table.h"
+#include "colour/image_builders.h"
+#include "colour/palettes.h"
+#include "display/display_state.h"
+#include "display/image_source.h"
+#include "plasma/frame.h"
+#include "plasma/plasma_motion.h"
+#include "plasma/wave_tables.h"
+#include "settings/settings.h"
+
+struct EngineRun {
+    int width, height;   // plasma size, small
+    int depth;           // one of 8, 15, 16, 24, 32
+    int refresh_rate;    // as the driver could report it
+    int image;           // 0 none, 1 built-in pattern, 2 from a bitmap
+    bool clut;           // clut_active
+    float ticks[4];      // pending ticks per frame
+    const uint8_t* pixels;  // image content, cycled
+    size_t pixel_count;
+};
+
+inline void run_engine(const EngineRun& r)
+{
+    display.refresh_rate = r.refresh_rate;
+    clut_active = r.clut;
+    init_colour_space_image(&image_record);
+    BITMAP* target = create_bitmap_ex(r.depth, r.width, r.height);
+    if (!target)
+        return;
+    clear_to_color(target, 0);
+
+    bool image_ok = true;
+    if (r.image == 1) {
+        image_ok = build_builtin_pattern(&image_record, r.width, r.height);
+    } else if (r.image == 2) {
+        BITMAP* source = create_bitmap_ex(r.depth, r.width, r.height);
+        PALETTE palette;
+        for (int i = 0; i < 256; i++) {
+            palette[i].r = (i * 7) & 63;
+            palette[i].g = (i * 3) & 63;
+            palette[i].b = i & 63;
+        }
+        for (int y = 0; y < r.height; y++)
+            for (int x = 0; x < r.width; x++) {
+                size_t k = ((size_t)y * r.width + x) * 4;
+                uint32_t v = 0;
+                for (int b = 0; b < 4 && r.pixel_count; b++)
+                    v = (v << 8) | r.pixels[(k + b) % r.pixel_count];
+                putpixel(source, x, y, (int)(v & ((1u << (r.depth == 32 ? 31 : r.depth)) - 1)));
+            }
+        image_ok = build_colour_space_image(&image_record, source, palette);
+        destroy_bitmap(source);
+    }
+
+    if (image_ok && build_wave_tables(r.width, r.height)) {
+        reset_intensity(r.refresh_rate);
+        init_colour_waves();
+        for (float t : r.ticks) {
+            advance_time(t);
+            uint8_t intensity = get_current_intensity();
+            compute_plasma_field(!live_settings.FullIntensityWrap && !clut_active, intensity);
+            build_simple_palette(r.depth, intensity);
+            build_funky_palette(r.depth);
+            render_plasma(target);
+        }
+    }
+    free_wave_tables();
+    release_colour_space_image(&image_record);
+    destroy_bitmap(target);
+}
+
+// Reads an EngineRun's numbers from the front of the input.
+inline EngineRun engine_run_from(const uint8_t* data, size_t size)
+{
+    static const int depths[5] = {8, 15, 16, 24, 32};
+    static const float tick_choices[8] = {0.0f, 1.0f, 1.111111f, 2.0f, 3.0f, 17.0f, 600.0f, 0.5f};
+    uint8_t b[8] = {};
+    memcpy(b, data, size < 8 ? size : 8);
+    EngineRun r;
+    r.width = 1 + b[0] % 48;
+    r.height = 1 + b[1] % 48;
+    r.depth = depths[b[2] % 5];
+    r.refresh_rate = b[3];  // 0 included: the driver may report none
+    r.image = b[4] % 3;
+    r.clut = b[4] & 4;
+    for (int i = 0; i < 4; i++)
+        r.ticks[i] = tick_choices[(b[5 + i / 2] >> (4 * (i & 1))) & 7];
+    r.pixels = data;
+    r.pixel_count = size;
+    return r;
+}
