@@ -1,6 +1,7 @@
 #include <allegro.h>
 #include <cstdarg>
 
+#include "display/depths.h"
 #include "display/display_setup.h"
 #include "platform/allegro_x11.h"
 #include "shell/run_control.h"
@@ -9,6 +10,14 @@ const int ERROR_TEXT_SIZE = 512;
 
 bool show_error_and_wait(const char* format, ...)
 {
+    // GFX_SAFE first tries 640 x 480 in the colour depth last asked for; when
+    // that depth is one no driver has (a custom 12 bpp), X11's own fall-back
+    // is 320 x 200, too narrow for the message.
+    bool known_depth = false;
+    for (int k = 0; k < DEPTH_COUNT; k++)
+        known_depth = known_depth || depth_table[k] == get_color_depth();
+    if (!known_depth)
+        set_color_depth(desktop_color_depth() > 0 ? desktop_color_depth() : 32);
     if (change_gfx_mode(GFX_SAFE, 640, 480) != 0)
         return false;
 

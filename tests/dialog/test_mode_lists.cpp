@@ -45,36 +45,7 @@ void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
 
 class ModeLists : public ::testing::TestWithParam<ModeCase> {};
 
-TEST_P(ModeLists, FillAndSelect)
-{
-    const ModeCase& c = GetParam();
-    reset_settings();
-    live_settings.ImageCustomWidth = c.stored.width;
-    live_settings.ImageCustomHeight = c.stored.height;
-    live_settings.ImageCustomBPP = c.stored.depth;
-    live_settings.Disable24BPP = c.disable24;
-    live_settings.Disable8BPP = c.disable8;
-    ModeList modes(c.modes);
-    run_settings_dialog(
-        [&](HWND d, int) {
-            EXPECT_EQ(selected_text(d, ID_RESOLUTION_LIST), c.resolution);
-            EXPECT_EQ(selected_text(d, ID_DEPTH_LIST), c.depth);
-            EXPECT_EQ(list_texts(d, ID_DEPTH_LIST), c.depths);
-            for (int i = 0; i < (int)SendDlgItemMessageA(d, ID_RESOLUTION_LIST, CB_GETCOUNT, 0, 0); i++) {
-                LRESULT index = SendDlgItemMessageA(d, ID_RESOLUTION_LIST, CB_GETITEMDATA, i, 0);
-                ASSERT_TRUE(index >= 0 && index < (LRESULT)c.modes.size());
-                EXPECT_EQ(c.modes[index].bpp, live_settings.ImageCustomBPP) << "one depth at a time";
-            }
-            user_click(d, ID_CANCEL);
-        },
-        modes);
-    // Cancel gives the stored mode back; the fill's choice is seen before it.
-    EXPECT_EQ(live_settings.ImageCustomBPP, c.stored.depth);
-}
-
-// What the fill stores is seen by OK's caller: check it through the live
-// settings while the dialog is open.
-TEST_P(ModeLists, StoresTheChosenMode)
+TEST_P(ModeLists, FillSelectAndStore)
 {
     const ModeCase& c = GetParam();
     reset_settings();
@@ -88,12 +59,21 @@ TEST_P(ModeLists, StoresTheChosenMode)
     run_settings_dialog(
         [&](HWND d, int) {
             seen = {live_settings.ImageCustomWidth, live_settings.ImageCustomHeight, live_settings.ImageCustomBPP};
+            EXPECT_EQ(selected_text(d, ID_RESOLUTION_LIST), c.resolution);
+            EXPECT_EQ(selected_text(d, ID_DEPTH_LIST), c.depth);
+            EXPECT_EQ(list_texts(d, ID_DEPTH_LIST), c.depths);
+            for (int i = 0; i < (int)SendDlgItemMessageA(d, ID_RESOLUTION_LIST, CB_GETCOUNT, 0, 0); i++) {
+                LRESULT index = SendDlgItemMessageA(d, ID_RESOLUTION_LIST, CB_GETITEMDATA, i, 0);
+                ASSERT_TRUE(index >= 0 && index < (LRESULT)c.modes.size());
+                EXPECT_EQ(c.modes[index].bpp, live_settings.ImageCustomBPP) << "one depth at a time";
+            }
             user_click(d, ID_CANCEL);
         },
         modes);
     EXPECT_EQ(seen.width, c.expected.width);
     EXPECT_EQ(seen.height, c.expected.height);
     EXPECT_EQ(seen.depth, c.expected.depth);
+    EXPECT_EQ(live_settings.ImageCustomBPP, c.stored.depth) << "Cancel gives the stored mode back";
     if (c.no_modes_box) {
         ASSERT_EQ(message_boxes.size(), 1u);
         EXPECT_EQ(message_boxes[0].title, "Gah!");

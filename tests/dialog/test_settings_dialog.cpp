@@ -69,7 +69,8 @@ TEST_F(SettingsDialog, ShowsTheDefaultsInEveryControl)
         };
         for (auto& [id, text] : texts)
             EXPECT_EQ(item_text(d, id), text) << id;
-        // Desktop as image, image resolution, funky RGB palette, HLS effect on lightness... saturation.
+        // Desktop as image, image resolution, zoom with aspect, funky palette in RGB, HLS effect, and
+        // the default flags: RGB blue, HSV hue, HLS saturation.
         const int checked_ids[] = {1003, 1009, 1013, 1014, 1062, 1064, 1092, 1095, 1096, 1101};
         for (int id = 1001; id <= 1101; id++) {
             bool expected = std::find(std::begin(checked_ids), std::end(checked_ids), id) != std::end(checked_ids);
@@ -423,10 +424,13 @@ TEST_F(SettingsDialog, AboutBoxShowsTheLinkedLibraryAndTheSettingsName)
             user_press_key(d, KeyEscape);  // ignored by the box
             run_pending_events();
             EXPECT_NE(dialog_title(d), nullptr) << "Escape must not close the About box";
-            if (seen.size() == 4)
+            if (seen.size() == 4) {
                 user_close(d);  // the close box acts as "Cool"
-            else
-                user_click(d, ID_COOL);
+                run_pending_events();
+            } else {
+                user_press_key(d, KeyReturn);  // "Cool" is the default button
+            }
+            EXPECT_FALSE(EndDialog(d, -2)) << "the box has ended itself";
             return;
         }
         user_click(d, ID_ABOUT);

@@ -38,6 +38,11 @@ BITMAP* make_source(int iw, int ih, int depth)
     return b;
 }
 
+void PrintTo(const FitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class FitImage : public ::testing::TestWithParam<FitCase> {
 protected:
     static void SetUpTestSuite() { ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0); }

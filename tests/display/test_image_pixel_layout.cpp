@@ -24,6 +24,11 @@ void set_shifts(int depth, const int s[3])
     }
 }
 
+void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << c.depth << " bpp, red shift " << c.before[0] << " -> " << c.after[0];
+}
+
 class PixelLayoutAfterModeSet : public ::testing::TestWithParam<LayoutCase> {
 protected:
     static void SetUpTestSuite() { ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0); }

@@ -24,6 +24,11 @@ struct CaptureCase {
     int tolerance;      // per channel, from the narrower of screen and bitmap
 };
 
+void PrintTo(const CaptureCase& c, std::ostream* os)
+{
+    *os << c.server_depth << "-bit screen into " << c.bitmap_depth << " bpp";
+}
+
 class DesktopCapture : public ::testing::TestWithParam<CaptureCase> {
 protected:
     static void SetUpTestSuite() { ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0); }

@@ -17,6 +17,7 @@
 #include "platform/dropped_files.h"
 #include "platform/message_box.h"
 #include "platform/open_file_dialog.h"
+#include "test_process.h"
 #include "xvfb_server.h"
 
 namespace {
@@ -121,8 +122,14 @@ TEST(DialogManager, PlacesEveryControlAtItsTemplatePosition)
                 EXPECT_EQ(x, std::lround(c.x * 1.5)) << c.id;
                 EXPECT_EQ(y, std::lround(c.y * 1.625)) << c.id;
                 EXPECT_EQ(w, std::lround(c.width * 1.5)) << c.id;
-                if (c.kind != DropDownList) {  // its template height is the dropped list's
-                    EXPECT_EQ(h, std::lround(c.height * 1.625)) << c.id;
+                // A drop-down list's template height is that of its dropped list; a text
+                // line may need a pixel or two more than 8 units with another font.
+                long height_px = std::lround(c.height * 1.625);
+                if (c.kind == PushButton || c.kind == DefaultPushButton || c.kind == Edit) {
+                    EXPECT_EQ(h, height_px) << c.id;
+                } else if (c.kind != DropDownList) {
+                    EXPECT_GE(h, height_px) << c.id;
+                    EXPECT_LE(h, height_px + 3) << c.id;
                 }
                 EXPECT_EQ(text_of(d, c.id), c.kind == DropDownList ? "" : c.text) << c.id;
             }
@@ -440,6 +447,72 @@ TEST(DialogManager, OpenFileDialogIsAGtkChooserWithTheFilterAndProposedFile)
     });
     remove(proposed.c_str());
     rmdir(folder);
+}
+
+}  // namespace
+
+namespace {
+
+// A real drag: a window of this process offers file URIs, and the pointer,
+// moved through the X server, carries them onto the dialog.
+const char* const DRAGGED_URIS[] = {"file:///tmp/dragged%20one.png", "file:///tmp/two.png", nullptr};
+
+void offer_uris(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, gpointer)
+{
+    gtk_selection_data_set_uris(data, (gchar**)DRAGGED_URIS);
+}
+
+GtkWindow* window_titled(const char* title)
+{
+    GtkWindow* found = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next)
+        if (gtk_window_get_title(GTK_WINDOW(w->data)) && strcmp(gtk_window_get_title(GTK_WINDOW(w->data)), title) == 0)
+            found = GTK_WINDOW(w->data);
+    g_list_free(windows);
+    return found;
+}
+
+TEST(DialogManager, FilesDraggedOntoTheDialogArriveAsDroppedFiles)
+{
+    dropped.clear();
+    run_dialog(105, [](HWND d) {
+        GtkWidget* source = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        GtkWidget* handle = gtk_event_box_new();
+        gtk_widget_set_size_request(handle, 80, 80);
+        gtk_container_add(GTK_CONTAINER(source), handle);
+        static GtkTargetEntry uri_target = {(gchar*)"text/uri-list", 0, 0};
+        gtk_drag_source_set(handle, GDK_BUTTON1_MASK, &uri_target, 1, GDK_ACTION_COPY);
+        g_signal_connect(handle, "drag-data-get", G_CALLBACK(offer_uris), nullptr);
+        gtk_window_set_modal(GTK_WINDOW(source), TRUE);  // the dialog holds the grab otherwise
+        gtk_window_move(GTK_WINDOW(source), 0, 0);
+        gtk_widget_show_all(source);
+
+        GtkWindow* dialog = window_titled(dialog_title(d));
+        ASSERT_NE(dialog, nullptr);
+        double deadline = now_seconds() + 5;
+        while ((!gtk_widget_get_mapped(source) || !gtk_widget_get_mapped(GTK_WIDGET(dialog))) &&
+               now_seconds() < deadline)
+            gtk_main_iteration_do(FALSE);
+        int dx = 0, dy = 0;
+        gdk_window_get_origin(gtk_widget_get_window(GTK_WIDGET(dialog)), &dx, &dy);
+        // Over the "Plasma settings" group, away from any edit.
+        std::string x = std::to_string(dx + 450), y = std::to_string(dy + 380);
+
+        TestProcess pointer;
+        pointer.start({"xdotool", "mousemove", "40", "40", "mousedown", "1", "mousemove", "50", "50", "sleep", "0.2",
+                       "mousemove", x, y, "sleep", "0.3", "mousemove", "--", std::to_string(dx + 455),
+                       std::to_string(dy + 385), "sleep", "0.3", "mouseup", "1"},
+                      getenv("DISPLAY"));
+        deadline = now_seconds() + 10;
+        while (dropped.empty() && now_seconds() < deadline) {
+            gtk_main_iteration_do(FALSE);
+            g_usleep(1000);
+        }
+        pointer.wait_for_exit(5);
+        gtk_widget_destroy(source);
+    });
+    EXPECT_EQ(dropped, (std::vector<std::string>{"/tmp/dragged one.png", "/tmp/two.png"}));
 }
 
 }  // namespace

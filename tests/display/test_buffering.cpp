@@ -1,0 +1,115 @@
+// Setting a mode with each buffering scheme on Allegro's X11 full-screen
+// driver, which has no triple buffering, no refresh rate and only the screen
+// itself as video memory: the schemes fall back as far as they must.
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+#include <cerrno>
+#include <cstdlib>
+
+#include "display/display_setup.h"
+#include "display/display_state.h"
+#include "display/frame_present.h"
+#include "settings/settings.h"
+#include "shell/run_control.h"
+#include "xvfb_server.h"
+
+namespace {
+
+XvfbServer* server = nullptr;
+
+class Buffering : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        server = new XvfbServer(1024, 768, 24);
+        ASSERT_TRUE(server->ok());
+        setenv("DISPLAY", server->display.c_str(), 1);
+        ASSERT_EQ(install_allegro(SYSTEM_AUTODETECT, &errno, atexit), 0);
+        ASSERT_EQ(install_timer(), 0);
+    }
+    static void TearDownTestSuite()
+    {
+        allegro_exit();
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override
+    {
+        assign_settings(&live_settings, &default_settings);
+        live_settings.ImageSource = NoImage;
+        live_settings.PaletteSource = SimplePalette;
+        live_settings.ImageResSource = CustomResolution;
+        live_settings.ImageCustomWidth = 640;
+        live_settings.ImageCustomHeight = 480;
+        live_settings.ImageCustomBPP = 16;
+    }
+};
+
+TEST_F(Buffering, EachSchemeFallsBackAsFarAsTheDriverMakesItGo)
+{
+    struct Case {
+        int requested;
+        int effective;
+    } cases[] = {
+        {TripleBuffered, DoubleBuffered},  // no triple buffering, then not two pages
+        {PageFlipped, DoubleBuffered},
+        {DoubleBuffered, DoubleBuffered},
+        {StraightToScreen, StraightToScreen},
+        {9, 9},  // unknown: drawn straight into the screen, nothing made
+    };
+    for (const Case& c : cases) {
+        display.effective_rendering_type = c.requested;
+        set_color_depth(16);
+        ASSERT_TRUE(set_mode_and_buffers(GFX_XWINDOWS_FULLSCREEN, 640, 480)) << allegro_error;
+        EXPECT_EQ(display.effective_rendering_type, c.effective) << "requested " << c.requested;
+        for (BITMAP* page : display.video_pages)
+            EXPECT_EQ(page, nullptr) << "requested " << c.requested;
+        EXPECT_EQ(display.refresh_rate, 60);
+        EXPECT_TRUE(display.refresh_rate_guessed);
+        remove_tick_timers();
+    }
+}
+
+TEST_F(Buffering, DrawTargetOfEachScheme)
+{
+    struct Case {
+        int requested;
+        bool memory_bitmap;  // else the screen
+    } cases[] = {{TripleBuffered, true}, {DoubleBuffered, true}, {StraightToScreen, false}, {0, false}};
+    for (const Case& c : cases) {
+        live_settings.RenderingType = c.requested;
+        ASSERT_TRUE(setup_display(true, 0, 0, 0)) << "requested " << c.requested;
+        ASSERT_NE(display.draw_target, nullptr);
+        EXPECT_EQ(display.draw_target != screen, c.memory_bitmap) << "requested " << c.requested;
+        EXPECT_EQ(display.draw_target->w, 640);
+        EXPECT_EQ(display.draw_target->h, 480);
+        EXPECT_EQ(bitmap_color_depth(display.draw_target), 16);
+
+        // A frame can be begun and presented in the scheme that was set up.
+        begin_frame(0);
+        clear_to_color(display.draw_target, makecol_depth(16, 255, 255, 255));
+        present_frame(0);
+        EXPECT_EQ(getpixel(screen, 320, 240), makecol_depth(16, 255, 255, 255));
+
+        release_display(true);
+        EXPECT_EQ(display.draw_target, nullptr);
+    }
+}
+
+TEST_F(Buffering, CustomModeThatCannotBeSetFailsWithoutTryingOthers)
+{
+    // The error screen waits for input: a pending close request answers it.
+    run_control.quit_requested = true;
+    live_settings.ImageCustomBPP = 12;
+    EXPECT_FALSE(setup_display(true, 0, 0, 0));
+    // The error screen is the safe windowed mode, not a full-screen one.
+    ASSERT_NE(gfx_driver, nullptr);
+    EXPECT_EQ(SCREEN_W, 640);
+    EXPECT_EQ(SCREEN_H, 480);
+    EXPECT_NE(gfx_driver->id, GFX_XWINDOWS_FULLSCREEN);
+    release_display(true);
+    run_control.quit_requested = false;
+}
+
+}  // namespace

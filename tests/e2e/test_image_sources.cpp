@@ -1,0 +1,89 @@
+// The image sources that are not files: the desktop as captured, the built-in
+// colour wheel, and the sources that give no image at all.
+#include <gtest/gtest.h>
+
+#include "image_run.h"
+
+namespace {
+
+uint32_t desktop_pattern(int x, int y)
+{
+    return ((uint32_t)(x * 255 / 319) << 16) | ((uint32_t)(y * 255 / 239) << 8) | (uint32_t)(64 + ((x ^ y) & 127));
+}
+
+TEST(DesktopSource, CapturedDesktopIsModulated)
+{
+    ImageRun run;
+    ASSERT_TRUE(run.server.ok());
+    ASSERT_TRUE(paint_root(run.server.display, desktop_pattern));
+    Capture desktop = run.screen();
+    ASSERT_TRUE(desktop.ok());
+    ExpectedImage expected;
+    expected.width = desktop.width;
+    expected.height = desktop.height;
+    expected.pixels = desktop.pixels;
+
+    run.write_settings("ImageSource = 3");
+    run.start();
+    EXPECT_TRUE(run.wait_for_screen([&](const Capture& s) { return shows_modulated(s, expected); }, 20.0));
+    EXPECT_EQ(run.end_with_input(), 0);
+}
+
+TEST(BuiltInImage, ColourWheelIsShown)
+{
+    // Unmodulated: red at the centre, the hue turning around it; in 8 bpp
+    // through a 3-3-2 palette, so only roughly.
+    const struct {
+        const char* name;
+        const char* rendering;
+        int tolerance;
+        int colours;
+    } cases[] = {
+        {"32 bpp", "", 0, 2000},
+        {"8 bpp", "[RENDERINGSETTINGS]\nImageResSource = 2\nImageCustomWidth = 320\nImageCustomHeight = 240\n"
+                  "ImageCustomBPP = 8\n",
+         40, 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageRun run;
+        ASSERT_TRUE(run.server.ok());
+        run.write_settings("ImageSource = 2", std::string("ColorSpaceFlags_RGB = 0 0 0\n") + c.rendering);
+        run.start();
+        EXPECT_TRUE(run.wait_for_screen(
+            [&](const Capture& s) {
+                uint32_t centre = s.at(160, 120), right = s.at(200, 120), below = s.at(160, 160), left = s.at(120, 120);
+                return (int)(centre >> 16 & 255) >= 255 - c.tolerance && (int)(centre >> 8 & 255) <= c.tolerance &&
+                       (int)(centre & 255) <= c.tolerance && (right >> 16 & 255) > (right & 255) &&
+                       (below >> 8 & 255) > (below & 255) && (left & 255) > (left >> 16 & 255) &&
+                       s.distinct_colours(c.colours) >= c.colours;
+            },
+            20.0));
+        EXPECT_EQ(run.end_with_input(), 0);
+    }
+}
+
+// No wallpaper set, or a source the program does not know: the set-up fails
+// without a message (the unknown source shows its wait text first).
+TEST(SetUpFailure, EndsQuietlyWithStatus255)
+{
+    for (const char* source : {"ImageSource = 4", "ImageSource = 9"}) {
+        SCOPED_TRACE(source);
+        ImageRun run;
+        ASSERT_TRUE(run.server.ok());
+        run.write_settings(source);
+        run.start();
+        bool message_seen = false;
+        double deadline = now_seconds() + 15.0;
+        while (run.process.running() && now_seconds() < deadline) {
+            Capture s = run.screen();
+            message_seen = message_seen || (s.ok() && error_text_right_edge(s) > 0);
+            sleep_seconds(0.05);
+        }
+        ASSERT_TRUE(run.process.wait_for_exit(0.5));
+        EXPECT_EQ(run.process.status, 255);
+        EXPECT_FALSE(message_seen);
+    }
+}
+
+}  // namespace
