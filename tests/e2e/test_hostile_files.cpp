@@ -47,7 +47,8 @@ ErrorRun run_until_error(const XvfbServer& server, const TempDir& dir, const std
 {
     dir.write("lumivort.ini", ini);
     TestProcess p;
-    p.start({exe}, server.display);
+    // A private lock folder: other tests' runs do not count as a running instance.
+    p.start({exe}, server.display, {"XDG_RUNTIME_DIR=" + dir.path});
     ErrorRun r;
     double deadline = now_seconds() + 20;
     while (now_seconds() < deadline && p.running()) {
