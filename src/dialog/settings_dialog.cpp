@@ -334,7 +334,7 @@ static INT_PTR on_command(HWND dialog, int id, unsigned code)
     }
 }
 
-INT_PTR settings_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam)
+INT_PTR settings_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM)
 {
     switch (message) {
     case WM_INITDIALOG:
@@ -352,7 +352,6 @@ INT_PTR settings_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lp
     case WM_COMMAND:
         return on_command(dialog, (int)LOWORD(wparam), HIWORD(wparam));
     default:
-        (void)lparam;
         return FALSE;
     }
 }

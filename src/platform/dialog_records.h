@@ -9,6 +9,9 @@
 
 struct DialogRecord;
 
+// Columns of a drop-down list's entries.
+enum ItemColumn { ITEM_TEXT, ITEM_DATA };
+
 struct ControlRecord {
     HWND handle = 0;
     int id = STATIC_ID;
@@ -54,6 +57,12 @@ void destroy_controls(DialogRecord* dialog);
 
 // Hands a text/uri-list drop to the dialog as WM_DROPFILES.
 void deliver_uri_drop(DialogRecord* dialog, const char* const* uris);
+
+// Tells the test hook, if any, that the dialog is on screen.
+void dialog_shown(DialogRecord* dialog);
+
+// Cuts a button's text that is wider than the button, as Windows clips it.
+void shorten_child_label(GtkWidget* button);
 
 // Pushes a check state without raising BN_CLICKED.
 void set_button_checked(ControlRecord* control, bool checked);
