@@ -1,4 +1,4 @@
-// The INI reader over arbitrary file text, then the engine with what it
+// The INI reader over arbitrary file text (repaired as the program does), then the engine with what it
 // read, then a save and a second load of the written text.
 #include <allegro.h>
 #include <cerrno>
@@ -7,6 +7,7 @@
 
 #include "engine_driver.h"
 #include "settings/ini_file.h"
+#include "settings/ini_text_guard.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -17,7 +18,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    set_config_data((const char*)data, (int)size);
+    // As the program selects its file: the library's reader never sees
+    // malformed UTF-8, on which it does not return.
+    std::string text = repaired_utf8((const char*)data, size);
+    set_config_data(text.data(), (int)text.size());
     transfer_settings(false);
     uint8_t numbers[8];
     for (int i = 0; i < 8; i++)

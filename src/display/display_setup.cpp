@@ -8,7 +8,9 @@
 #include "colour/colour_table.h"
 #include "display/depths.h"
 #include "display/display_state.h"
+#include "display/image_file_loader.h"
 #include "display/image_source.h"
+#include "display/mode_limits.h"
 #include "display/mode_choice.h"
 #include "plasma/plasma_motion.h"
 #include "platform/allegro_x11.h"
@@ -48,7 +50,7 @@ bool create_pages(int count)
 
 ModeAttempt try_mode(int driver, int width, int height)
 {
-    if (change_gfx_mode(driver, width, height) != 0)
+    if (!screen_size_is_possible(width, height) || change_gfx_mode(driver, width, height) != 0)
         return ModeRefused;
 
     if (display.effective_rendering_type == TripleBuffered && !(gfx_capabilities & GFX_CAN_TRIPLE_BUFFER)) {
@@ -182,7 +184,7 @@ bool prepare_colours(int depth)
             show_error_and_wait("ERROR: %s: This file does not exist!", name);
             return false;
         }
-        BITMAP* image = load_bitmap(name, colour_table);
+        BITMAP* image = load_image_file(name, colour_table);
         if (!image) {
             show_error_and_wait("ERROR: %s: Couldn't read the file!", name);
             return false;

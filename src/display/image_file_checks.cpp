@@ -51,14 +51,22 @@ bool image_bytes_are_safe(ImageFileType type, const uint8_t* data, size_t size)
 }
 
 // PCX: the reader keeps its runs inside the bitmap; only the declared size
-// needs a bound before it allocates.
+// and the work it implies need bounds. It decodes bytes-per-line bytes per
+// plane and row, so a line length far beyond the width, or more rows than
+// the file could fill (a run gives at most 63 bytes for 2), only spins.
 bool pcx_bytes_are_safe(const uint8_t* data, size_t size)
 {
     if (size < 128)
         return false;
     long width = (long)read_le16(data + 8) - (long)read_le16(data + 4) + 1;
     long height = (long)read_le16(data + 10) - (long)read_le16(data + 6) + 1;
-    return image_size_is_sane(width, height);
+    if (!image_size_is_sane(width, height))
+        return false;
+    uint64_t bits = data[3], planes = data[65], line = read_le16(data + 66);
+    if (bits == 0 || planes == 0 || line > (width * bits + 7) / 8 + 2)
+        return false;
+    uint64_t decoded = line * planes * (uint64_t)height;
+    return (size - 128) * 63 / 2 + 63 >= decoded;
 }
 
 // PNG: the size is in the IHDR chunk that must come first; anything else is

@@ -8,6 +8,7 @@
 
 #include "platform/file_access.h"
 #include "platform/module_path.h"
+#include "settings/ini_text_guard.h"
 #include "settings/settings.h"
 
 const int LIST_TEXT_SIZE = 1024;
@@ -296,7 +297,7 @@ void select_ini_file(bool load)
 {
     char path[FILE_NAME_SIZE];
     ini_file_path(path, sizeof path);
-    set_config_file(path);
+    select_config_safely(path, false);
     if (load)
         transfer_settings(false);
 }
@@ -305,7 +306,7 @@ bool save_settings()
 {
     char path[FILE_NAME_SIZE];
     ini_file_path(path, sizeof path);
-    set_config_file(path);
+    select_config_safely(path, true);
 
     // Allegro's flush reports nothing, so check first that the file can be
     // opened for writing (its folder is created on the first save), and
