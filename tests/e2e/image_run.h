@@ -41,9 +41,10 @@ struct ImageRun {
     // image exactly.
     void write_settings(const std::string& image_settings, const std::string& more = "")
     {
+        // A key must stand once: the library reads only one of two.
+        std::string flags = more.find("ColorSpaceFlags_RGB") == std::string::npos ? "ColorSpaceFlags_RGB = 0 0 1\n" : "";
         dir.write("lumivort.ini", "[IMAGESETTINGS]\n" + image_settings +
-                                      "\n[PLASMAEFFECTSSETTINGS]\nUseColorSpace = 1\nColorSpaceFlags_RGB = 0 0 1\n" +
-                                      more + "\n");
+                                      "\n[PLASMAEFFECTSSETTINGS]\nUseColorSpace = 1\n" + flags + more + "\n");
     }
 
     // The lock file and the desktop settings stay inside this test's folder.
