@@ -43,7 +43,8 @@ struct ImageRun {
     {
         // A key must stand once: the library reads only one of two.
         std::string flags = more.find("ColorSpaceFlags_RGB") == std::string::npos ? "ColorSpaceFlags_RGB = 0 0 1\n" : "";
-        dir.write("lumivort.ini", "[IMAGESETTINGS]\n" + image_settings +
+        // The normal scheduling class, so that busy processors cannot starve the run.
+        dir.write("lumivort.ini", "[PROGRAMSETTINGS]\nUseIdlePriorityClass = 0\n[IMAGESETTINGS]\n" + image_settings +
                                       "\n[PLASMAEFFECTSSETTINGS]\nUseColorSpace = 1\n" + flags + more + "\n");
     }
 
