@@ -76,11 +76,9 @@ static int32_t* colour_space_flag(int id)
     return &flags[index % 3];
 }
 
-void fill_settings_dialog(HWND dialog)
+// Everything whose enabling depends on the image source.
+static void refresh_source_controls(HWND dialog)
 {
-    Settings& s = live_settings;
-    show_float(dialog, ID_GLOBAL_SPEED, s.GlobalSpeed);
-    CheckRadioButton(dialog, ID_NO_IMAGE, ID_IMAGE_FILE, radio_for(ID_NO_IMAGE, ID_IMAGE_FILE, s.ImageSource));
     update_source_controls(dialog);
     update_wrap_control(dialog);
     update_intensity_controls(dialog);
@@ -88,6 +86,14 @@ void fill_settings_dialog(HWND dialog)
     update_aspect_control(dialog);
     update_expand_control(dialog);
     update_effect_controls(dialog);
+}
+
+void fill_settings_dialog(HWND dialog)
+{
+    Settings& s = live_settings;
+    show_float(dialog, ID_GLOBAL_SPEED, s.GlobalSpeed);
+    CheckRadioButton(dialog, ID_NO_IMAGE, ID_IMAGE_FILE, radio_for(ID_NO_IMAGE, ID_IMAGE_FILE, s.ImageSource));
+    refresh_source_controls(dialog);
     SetDlgItemTextA(dialog, ID_IMAGE_FILE_NAME, s.ImageFileName);
     CheckRadioButton(dialog, ID_IMAGE_RESOLUTION, ID_CUSTOM_RESOLUTION,
                      radio_for(ID_IMAGE_RESOLUTION, ID_CUSTOM_RESOLUTION, s.ImageResSource));
@@ -222,13 +228,7 @@ static INT_PTR on_command(HWND dialog, int id, unsigned code)
     Settings& s = live_settings;
     if (id >= ID_NO_IMAGE && id <= ID_IMAGE_FILE) {
         s.ImageSource = id - ID_NO_IMAGE + 1;
-        update_source_controls(dialog);
-        update_wrap_control(dialog);
-        update_intensity_controls(dialog);
-        update_zoom_control(dialog);
-        update_aspect_control(dialog);
-        update_expand_control(dialog);
-        update_effect_controls(dialog);
+        refresh_source_controls(dialog);
         return TRUE;
     }
     if (id >= ID_FLAG_FIRST && id <= ID_FLAG_LAST) {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/colour_mask.h"
+
 void get_desktop_size(int* width, int* height)
 {
     *width = 0;
@@ -42,24 +44,6 @@ int get_desktop_depth()
 
 namespace {
 
-struct ChannelMask {
-    int shift = 0;
-    int bits = 0;
-};
-
-ChannelMask channel_of(unsigned long mask)
-{
-    ChannelMask c;
-    while (mask && !(mask & 1)) {
-        mask >>= 1;
-        c.shift++;
-    }
-    while (mask & 1) {
-        mask >>= 1;
-        c.bits++;
-    }
-    return c;
-}
 
 // A channel of `bits` bits widened (or narrowed) to 8 bits.
 int to_8_bits(unsigned long value, ChannelMask c)

@@ -3,30 +3,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "platform/colour_mask.h"
 #include "platform/x_connection.h"
 
 namespace {
 
-struct Channel {
-    int shift;  // of the visual's mask
-    int bits;
-};
 
-Channel channel_of(unsigned long mask)
-{
-    Channel c{0, 0};
-    while (mask && !(mask & 1)) {
-        mask >>= 1;
-        c.shift++;
-    }
-    while (mask & 1) {
-        mask >>= 1;
-        c.bits++;
-    }
-    return c;
-}
-
-unsigned long scale(unsigned v8, Channel c)
+unsigned long scale(unsigned v8, ChannelMask c)
 {
     unsigned long v = c.bits <= 8 ? v8 >> (8 - c.bits) : (unsigned long)v8 << (c.bits - 8);
     return v << c.shift;
@@ -68,9 +51,9 @@ void put_window_pixels(HDC dc, int x, int y, int width, int height, const uint32
 
     int visual_class = dc->visual->c_class;
     bool true_colour = visual_class == TrueColor || visual_class == DirectColor;
-    Channel red = channel_of(dc->visual->red_mask);
-    Channel green = channel_of(dc->visual->green_mask);
-    Channel blue = channel_of(dc->visual->blue_mask);
+    ChannelMask red = channel_of(dc->visual->red_mask);
+    ChannelMask green = channel_of(dc->visual->green_mask);
+    ChannelMask blue = channel_of(dc->visual->blue_mask);
     bool native_order = (image->byte_order == LSBFirst) == native_is_lsb_first();
 
     // The usual case: the source already is the visual's pixel format, rows

@@ -31,14 +31,6 @@ std::string ini_with(int image_source, int display_stats, const std::string& ima
     return ini;
 }
 
-long count_colour(const Capture& c, uint32_t colour)
-{
-    long n = 0;
-    for (uint32_t p : c.pixels)
-        n += p == colour;
-    return n;
-}
-
 // Processor time (user + system) of a process so far, in seconds.
 double cpu_seconds_of(pid_t pid)
 {
@@ -84,7 +76,7 @@ protected:
         double deadline = now_seconds() + 15;
         while (now_seconds() < deadline && p.running()) {
             Capture c = capture_window(server.display, host.id);
-            if (c.ok() && count_colour(c, HOST_BACKGROUND) < (long)c.pixels.size() / 2 &&
+            if (c.ok() && c.count(HOST_BACKGROUND) < (long)c.pixels.size() / 2 &&
                 c.distinct_colours(50) >= 50)
                 return c;
             sleep_seconds(0.05);
@@ -119,9 +111,9 @@ TEST_F(Preview, FillsTheHostWindowAnimatesIgnoresInputAndEndsWithIt)
         EXPECT_EQ(children[0].height, H) << c.name;
         EXPECT_TRUE(children[0].viewable) << c.name;
         // Every pixel is the preview's, up to the last row and column.
-        EXPECT_LE(count_colour(first, HOST_BACKGROUND), (long)W * H / 1000) << c.name;
-        EXPECT_NE(count_colour(first.crop(W - 1, 0, 1, H), HOST_BACKGROUND), H) << c.name;
-        EXPECT_NE(count_colour(first.crop(0, H - 1, W, 1), HOST_BACKGROUND), W) << c.name;
+        EXPECT_LE(first.count(HOST_BACKGROUND), (long)W * H / 1000) << c.name;
+        EXPECT_NE(first.crop(W - 1, 0, 1, H).count(HOST_BACKGROUND), H) << c.name;
+        EXPECT_NE(first.crop(0, H - 1, W, 1).count(HOST_BACKGROUND), W) << c.name;
 
         // Keys, clicks and mouse movement over it do not end it.
         std::string id = std::to_string(host.id);
@@ -215,7 +207,7 @@ TEST_F(Preview, MissingImageFileEndsThePreviewWithoutAWindow)
     EXPECT_EQ(p.status, 0);
     EXPECT_FALSE(child_seen);
     Capture c = capture_window(server.display, host.id);
-    EXPECT_EQ(count_colour(c, HOST_BACKGROUND), (long)c.pixels.size());
+    EXPECT_EQ(c.count(HOST_BACKGROUND), (long)c.pixels.size());
 }
 
 // Allegro's own 8x8 font draws the text we expect to find on the preview.
@@ -277,7 +269,7 @@ TEST_F(Preview, StatisticsOverlayReadsThePreviewsOwnState)
     EXPECT_TRUE(shows_text(c, after, 80, render_text("ON)")) ||
                 shows_text(c, after, 80, render_text("OFF)")));
     // And it is the overlay, not a white area: around the glyphs is plasma.
-    EXPECT_LT(count_colour(c.crop(16, 80, 160, 8), 0xFFFFFF), 160 * 8 / 2);
+    EXPECT_LT(c.crop(16, 80, 160, 8).count(0xFFFFFF), 160 * 8 / 2);
     allegro_exit();
 
     host.destroy();

@@ -25,14 +25,6 @@ std::string hex(unsigned long id)
     return text;
 }
 
-long count_colour(const Capture& c, uint32_t colour)
-{
-    long n = 0;
-    for (uint32_t p : c.pixels)
-        n += p == colour;
-    return n;
-}
-
 class Saver : public ::testing::Test {
 protected:
     XvfbServer server;
@@ -58,7 +50,7 @@ protected:
         double deadline = now_seconds() + 15;
         while (now_seconds() < deadline && p.running()) {
             Capture c = capture_window(display, window);
-            if (c.ok() && (width == 0 || c.width == width) && count_colour(c, HOST_BACKGROUND) == 0 &&
+            if (c.ok() && (width == 0 || c.width == width) && c.count(HOST_BACKGROUND) == 0 &&
                 c.distinct_colours(50) >= 50)
                 return c;
             sleep_seconds(0.05);
@@ -170,7 +162,7 @@ TEST_F(Saver, ReadsTheSettingsBesideAWritableCopy)
     Capture c = wait_until_drawn(host.id, p);
     ASSERT_TRUE(c.ok());
     // The simple palette is grey and never white; the overlay's text is.
-    EXPECT_GT(count_colour(c.crop(0, 0, 200, 104), 0xFFFFFF), 20);
+    EXPECT_GT(c.crop(0, 0, 200, 104).count(0xFFFFFF), 20);
     p.signal(SIGTERM);
     EXPECT_TRUE(p.wait_for_exit(2.0));
 }

@@ -17,6 +17,14 @@ Capture Capture::crop(int x, int y, int w, int h) const
     return c;
 }
 
+long Capture::count(uint32_t colour) const
+{
+    long n = 0;
+    for (uint32_t p : pixels)
+        n += p == colour;
+    return n;
+}
+
 int Capture::distinct_colours(int limit) const
 {
     std::set<uint32_t> seen;

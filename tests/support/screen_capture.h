@@ -14,6 +14,8 @@ struct Capture {
     uint32_t at(int x, int y) const { return pixels[(size_t)y * width + x]; }
     // A copy of one rectangle.
     Capture crop(int x, int y, int w, int h) const;
+    // Number of pixels of exactly this colour.
+    long count(uint32_t colour) const;
     // Number of distinct colours (up to `limit`).
     int distinct_colours(int limit = 1 << 30) const;
     // Number of pixels that differ from another capture of the same size.
