@@ -1,8 +1,31 @@
 #include "platform/priority.h"
 
 #include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <vector>
+
+// On Linux the scheduling policy and the nice value belong to each thread,
+// while a Windows priority class covers the whole process: apply them to
+// every thread there is (threads made later inherit them).
+static std::vector<pid_t> process_threads()
+{
+    std::vector<pid_t> tids;
+    if (DIR* dir = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(dir)) {
+            char* end = nullptr;
+            long tid = strtol(entry->d_name, &end, 10);
+            if (end != entry->d_name && *end == '\0' && tid > 0)
+                tids.push_back((pid_t)tid);
+        }
+        closedir(dir);
+    }
+    if (tids.empty())
+        tids.push_back(0);  // at least the calling thread
+    return tids;
+}
 
 PriorityClass GetPriorityClass()
 {
@@ -15,25 +38,28 @@ PriorityClass GetPriorityClass()
 
 bool set_idle_priority_class()
 {
-    struct sched_param param = {};
-    param.sched_priority = 0;
-    if (sched_setscheduler(0, SCHED_IDLE, &param) == 0)
-        return true;
-    return setpriority(PRIO_PROCESS, 0, 19) == 0;
+    bool ok = true;
+    for (pid_t tid : process_threads()) {
+        struct sched_param param = {};
+        if (sched_setscheduler(tid, SCHED_IDLE, &param) != 0 && setpriority(PRIO_PROCESS, tid, 19) != 0)
+            ok = false;
+    }
+    return ok;
 }
 
 bool SetPriorityClass(const PriorityClass& saved)
 {
     bool ok = true;
-    struct sched_param param = {};
-    param.sched_priority = 0;
     int policy = saved.policy < 0 ? SCHED_OTHER : saved.policy;
-    if (sched_getscheduler(0) != policy && sched_setscheduler(0, policy, &param) != 0)
-        ok = false;
-    // Lowering the nice value back may be refused to unprivileged users; the
-    // idle policy is what mattered and it is undone above.
-    if (getpriority(PRIO_PROCESS, 0) != saved.nice_value &&
-        setpriority(PRIO_PROCESS, 0, saved.nice_value) != 0)
-        ok = false;
+    for (pid_t tid : process_threads()) {
+        struct sched_param param = {};
+        if (sched_getscheduler(tid) != policy && sched_setscheduler(tid, policy, &param) != 0)
+            ok = false;
+        // Lowering the nice value back may be refused to unprivileged users; the
+        // idle policy is what mattered and it is undone above.
+        if (getpriority(PRIO_PROCESS, tid) != saved.nice_value &&
+            setpriority(PRIO_PROCESS, tid, saved.nice_value) != 0)
+            ok = false;
+    }
     return ok;
 }

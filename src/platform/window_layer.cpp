@@ -46,6 +46,9 @@ std::deque<MSG> posted;
 std::vector<TimerRecord> timers;
 
 const long WINDOW_EVENTS = ExposureMask | StructureNotifyMask;
+Atom delete_window_atom = None;  // the window manager's close request
+
+MSG make_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 int64_t now_us()
 {
@@ -177,6 +180,17 @@ void handle_event(const XEvent& e)
     case DestroyNotify:
         if (e.xdestroywindow.event == e.xdestroywindow.window)
             destroy_record(e.xdestroywindow.window);
+        break;
+    case KeyPress:
+        if (find_window(e.xkey.window)) {
+            XKeyEvent key = e.xkey;
+            posted.push_back(make_message(e.xkey.window, WM_KEYDOWN, (WPARAM)XLookupKeysym(&key, 0), 0));
+        }
+        break;
+    case ClientMessage:
+        if (find_window(e.xclient.window) && e.xclient.format == 32 && delete_window_atom != None &&
+            (Atom)e.xclient.data.l[0] == delete_window_atom)
+            posted.push_back(make_message(e.xclient.window, WM_CLOSE, 0, 0));
         break;
     default:
         break;
@@ -335,6 +349,26 @@ HWND adopt_window(HWND window, LPCSTR class_name)
         return 0;
     }
     return window;
+}
+
+bool make_application_window(HWND window, LPCSTR title)
+{
+    WindowRecord* w = find_window(window);
+    if (!w || w->adopted || x_connection_lost())
+        return false;
+    Display* display = w->dc.display;
+    x_trap_errors_begin(display);
+    XStoreName(display, (Window)window, title ? title : "");
+    delete_window_atom = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(display, (Window)window, &delete_window_atom, 1);
+    XSelectInput(display, (Window)window, WINDOW_EVENTS | KeyPressMask);
+    return x_trap_errors_end(display) == 0;
+}
+
+HWND GetDesktopWindow()
+{
+    Display* display = x_display();
+    return display ? (HWND)DefaultRootWindow(display) : 0;
 }
 
 BOOL ShowWindow(HWND window, int command)

@@ -21,7 +21,9 @@ const UINT WM_CREATE = 0x0001;
 const UINT WM_DESTROY = 0x0002;
 const UINT WM_SIZE = 0x0005;
 const UINT WM_PAINT = 0x000F;
+const UINT WM_CLOSE = 0x0010;
 const UINT WM_QUIT = 0x0012;
+const UINT WM_KEYDOWN = 0x0100;
 const UINT WM_TIMER = 0x0113;
 
 const UINT CS_VREDRAW = 0x0001;
@@ -89,6 +91,14 @@ HWND CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR title, DWORD styl
 // invalidation, WM_SIZE when its size changes and WM_DESTROY when it goes.
 // The window itself is never destroyed by us. Returns 0 on failure.
 HWND adopt_window(HWND window, LPCSTR class_name);
+
+// Turns one of our windows into an application window with a title: its
+// close box then sends WM_CLOSE, and key presses send WM_KEYDOWN with the
+// key's X keysym in wParam. False for a window that is not ours.
+bool make_application_window(HWND window, LPCSTR title);
+
+// The root window of the display, 0 when there is no display.
+HWND GetDesktopWindow();
 
 BOOL ShowWindow(HWND window, int command);
 // Sends WM_PAINT straight to the procedure when the window needs painting.

@@ -16,16 +16,20 @@
 
 // The program copied into a folder of its own, with its INI file beside it.
 // The single-instance lock lives in that folder too, so runs of different
-// tests do not see each other.
+// tests do not see each other. Unless asked, the run keeps the normal
+// scheduling class: in the idle class it draws nothing while other tests
+// keep both processors busy.
 struct SaverCopy {
     TempDir dir;
     std::string exe;
     TestProcess process;
 
-    explicit SaverCopy(const std::string& ini_extra = "")
+    explicit SaverCopy(const std::string& ini_extra = "", bool idle_class = false)
     {
         exe = dir.install_executable(LUMIVORTEX_EXE);
-        dir.write("lumivort.ini", "[IMAGESETTINGS]\nImageSource = 1\n" + ini_extra);
+        dir.write("lumivort.ini", std::string("[PROGRAMSETTINGS]\nUseIdlePriorityClass = ") +
+                                      (idle_class ? "1" : "0") + "\n[IMAGESETTINGS]\nImageSource = 1\n" +
+                                      ini_extra);
     }
     void start(const std::string& display, const std::string& lock_dir = "")
     {

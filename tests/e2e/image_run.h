@@ -41,9 +41,11 @@ struct ImageRun {
     // image exactly.
     void write_settings(const std::string& image_settings, const std::string& more = "")
     {
-        dir.write("lumivort.ini", "[IMAGESETTINGS]\n" + image_settings +
-                                      "\n[PLASMAEFFECTSSETTINGS]\nUseColorSpace = 1\nColorSpaceFlags_RGB = 0 0 1\n" +
-                                      more + "\n");
+        // A key must stand once: the library reads only one of two.
+        std::string flags = more.find("ColorSpaceFlags_RGB") == std::string::npos ? "ColorSpaceFlags_RGB = 0 0 1\n" : "";
+        // The normal scheduling class, so that busy processors cannot starve the run.
+        dir.write("lumivort.ini", "[PROGRAMSETTINGS]\nUseIdlePriorityClass = 0\n[IMAGESETTINGS]\n" + image_settings +
+                                      "\n[PLASMAEFFECTSSETTINGS]\nUseColorSpace = 1\n" + flags + more + "\n");
     }
 
     // The lock file and the desktop settings stay inside this test's folder.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sched.h>
 
 #include "fullscreen_run.h"
 
@@ -70,6 +71,22 @@ TEST(FullScreen, KeyPressEndsTheRunAndLeavesTheDisplayFree)
     EXPECT_FALSE(keyboard_is_free(x.display));  // the run holds the keyboard
     end_with_key(saver, x, 0);
     EXPECT_TRUE(keyboard_is_free(x.display));
+}
+
+TEST(FullScreen, RunsInTheIdleSchedulingClass)
+{
+    XvfbServer x;
+    ASSERT_TRUE(x.ok());
+    SaverCopy saver("", true);
+    saver.start(x.display);
+    // The main thread, which draws, drops to the idle class before it sets the mode.
+    EXPECT_TRUE(wait_until(START_SECONDS, [&] {
+        return !saver.process.running() || sched_getscheduler(saver.process.pid) == SCHED_IDLE;
+    }));
+    ASSERT_TRUE(saver.process.running());
+    EXPECT_EQ(sched_getscheduler(saver.process.pid), SCHED_IDLE);
+    ASSERT_TRUE(wait_until(START_SECONDS, [&] { return !keyboard_is_free(x.display); }));
+    end_with_key(saver, x, 0);
 }
 
 TEST(FullScreen, MouseMovementEndsTheRunButAClickDoesNot)

@@ -180,6 +180,20 @@ void PrintTo(const FormatCase& c, std::ostream* os)
 
 class ImageFileFormats : public ::testing::TestWithParam<FormatCase> {};
 
+// In an 8 bpp mode each pixel goes through the library's colour map, which
+// never picks entry 0: the colour of entry 0 shows as its nearest other entry.
+void expect_through_colour_map(ExpectedImage* e)
+{
+    PALETTE pal;
+    pattern_palette(pal);
+    RGB_MAP map;
+    create_rgb_table(&map, pal, nullptr);
+    for (uint32_t& c : e->pixels) {
+        int index = map.data[(c >> 16 & 255) >> 3][(c >> 8 & 255) >> 3][(c & 255) >> 3];
+        c = (uint32_t)(pal[index].r * 4) << 16 | (uint32_t)(pal[index].g * 4) << 8 | pal[index].b * 4;
+    }
+}
+
 TEST_P(ImageFileFormats, ShownFullScreen)
 {
     const FormatCase& c = GetParam();
@@ -188,6 +202,8 @@ TEST_P(ImageFileFormats, ShownFullScreen)
     std::string path = run.dir.file(c.file);
     ExpectedImage expected = make_fixture(path, c.kind);
     ASSERT_EQ(expected.pixels.size(), (size_t)W * H);
+    if (std::string(c.name) == "Pcx8InPaletteMode")
+        expect_through_colour_map(&expected);
     run.write_settings("ImageSource = 5\nImageFileName = " + path,
                        std::string(c.modulated ? "" : "ColorSpaceFlags_RGB = 0 0 0\n") + c.more_settings);
     run.start();

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <allegro.h>
+#include <cstdlib>
 
 #include "platform/named_mutex.h"
 #include "shell/entry.h"
+#include "temp_dir.h"
 #include "test_process.h"
 #include "xvfb_server.h"
 
@@ -53,6 +55,9 @@ TEST(Roles, PasswordChangeDoesNothingAndSucceeds)
 
 TEST(Roles, SecondFullScreenInstanceIsRefusedAtOnce)
 {
+    // A lock folder of this test's own, so that parallel tests are not refused.
+    TempDir lock_dir;
+    setenv("XDG_RUNTIME_DIR", lock_dir.path.c_str(), 1);
     // This test process holds the guard, as a running full-screen instance would.
     HANDLE guard = CreateMutexA(nullptr, TRUE, "Lumivortex Screensaver");
     ASSERT_NE(guard, nullptr);

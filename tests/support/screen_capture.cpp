@@ -69,9 +69,17 @@ static int bits_of(unsigned long mask)
     return n;
 }
 
+// A failed request (a window partly off the screen, one that just went away)
+// must fail the check, not end the test program with its children left behind.
+static int ignore_x_error(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 Capture capture_window(const std::string& display, unsigned long window)
 {
     Capture c;
+    XSetErrorHandler(ignore_x_error);
     Display* d = XOpenDisplay(display.c_str());
     if (!d)
         return c;
