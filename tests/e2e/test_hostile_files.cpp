@@ -45,7 +45,9 @@ struct ErrorRun {
 ErrorRun run_until_error(const XvfbServer& server, const TempDir& dir, const std::string& exe,
                     const std::string& ini, const std::string& text)
 {
-    dir.write("lumivort.ini", ini);
+    // The normal scheduling class: on busy processors an idle-class run may
+    // not draw its error screen in time.
+    dir.write("lumivort.ini", "[PROGRAMSETTINGS]\nUseIdlePriorityClass = 0\n" + ini);
     TestProcess p;
     // A private lock folder: other tests' runs do not count as a running instance.
     p.start({exe}, server.display, {"XDG_RUNTIME_DIR=" + dir.path});
