@@ -49,6 +49,10 @@ static bool body_is_safe(const Bmhd& h, bool chunky, const uint8_t* body, size_t
     } else {
         if (h.planes < 1 || h.planes > 8)
             return false;
+        // Rows whose pixels fill an odd number of bytes (width mod 16 in
+        // 1 ... 8) make the reader read past the bitmap.
+        if (((h.width + 7) / 8) & 1)
+            return false;
         row_bytes = (h.width + 15) / 16 * 2;
         planes = h.planes;
     }

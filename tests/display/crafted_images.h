@@ -327,6 +327,8 @@ inline std::vector<NamedFile> hostile_files()
 
         files.push_back({"odd_width_chunky.lbm", lbm_file(pattern(37, 23, 256), true, 8, true)});
         files.push_back({"mask_plane.lbm", lbm_file(pattern(37, 23, 16), false, 4, true, true)});
+        // Rows of 37 bit-plane pixels fill 5 bytes: the reader reads past the bitmap.
+        files.push_back({"odd_row_bytes_planes.lbm", lbm_file(pattern(37, 23, 16), false, 4, false)});
 
         std::string cmap_big = lbm_file(small, false, 1, false);
         size_t cm = cmap_big.find("CMAP");

@@ -128,6 +128,8 @@ TEST(ImageFileLoader, RunLengthFilesLoadAsBefore)
 {
     TempDir dir;
     Indexed img8 = pattern(37, 23, 256), img4 = pattern(37, 23, 16), img2 = pattern(37, 23, 2);
+    // Bit-plane rows of these widths fill an even number of bytes.
+    Indexed lbm8 = pattern(41, 23, 256), lbm4 = pattern(41, 23, 16), lbm2 = pattern(41, 23, 2);
     Indexed even8 = pattern(36, 23, 256);
     std::string indices8(img8.pixels.begin(), img8.pixels.end());
     std::string indices4(img4.pixels.begin(), img4.pixels.end());
@@ -161,10 +163,10 @@ TEST(ImageFileLoader, RunLengthFilesLoadAsBefore)
         {"rle32.tga", tga_header(10, 37, 23, 32, 0, 0) + tga_rle_rows(truecolour(4), 37, 23, 4), nullptr},
         {"map_length_without_map.tga", tga_header(10, 37, 23, 24, 0, 0).replace(5, 2, le16(16)) +
                                            tga_rle_rows(truecolour(3), 37, 23, 3), nullptr},
-        {"planes1.lbm", lbm_file(img2, false, 1, true), &img2},
-        {"planes4.lbm", lbm_file(img4, false, 4, true), &img4},
-        {"planes4_raw.lbm", lbm_file(img4, false, 4, false), &img4},
-        {"planes8.lbm", lbm_file(img8, false, 8, true), &img8},
+        {"planes1.lbm", lbm_file(lbm2, false, 1, true), &lbm2},
+        {"planes4.lbm", lbm_file(lbm4, false, 4, true), &lbm4},
+        {"planes4_raw.lbm", lbm_file(lbm4, false, 4, false), &lbm4},
+        {"planes8.lbm", lbm_file(lbm8, false, 8, true), &lbm8},
         {"chunky.lbm", lbm_file(even8, true, 8, true), &even8},
         {"chunky_raw.lbm", lbm_file(even8, true, 8, false), &even8},
     };
