@@ -2,6 +2,8 @@
 // channel layout and whatever the window's visual.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <allegro.h>
 #include <cerrno>
 #include <cstdlib>
@@ -97,10 +99,14 @@ struct Canvas {
 
     void close()
     {
+        // A timer keeps the loop awake, so that a late end of the window
+        // cannot hold the test up; it goes with the window.
+        SetTimer(child, 99, 50, nullptr);
         delete host;  // destroys the host window and ours with it
         host = nullptr;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         MSG m;
-        while (GetMessageA(&m, 0, 0, 0))
+        while (GetMessageA(&m, 0, 0, 0) && std::chrono::steady_clock::now() < deadline)
             DispatchMessageA(&m);
         close_window_connection();
     }
