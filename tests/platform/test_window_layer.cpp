@@ -3,6 +3,8 @@
 // GoogleTest first: Xlib's macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <X11/Xlib.h>
 #include <time.h>
 
@@ -365,8 +367,11 @@ TEST_F(WindowLayer, AdoptedWindowHearsOfSizeChangesAndItsEnd)
 
     XDestroyWindow(own, host);
     XSync(own, False);
+    // A timer keeps the loop awake, so that a late end cannot hang the test.
+    SetTimer(adopted, SENTINEL_TIMER, 50, nullptr);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     MSG m;
-    while (GetMessageA(&m, 0, 0, 0))
+    while (GetMessageA(&m, 0, 0, 0) && std::chrono::steady_clock::now() < deadline)
         DispatchMessageA(&m);
     EXPECT_EQ(count(WM_DESTROY), 1);
 }
