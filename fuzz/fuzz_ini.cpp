@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // As the program selects its file: the library's reader never sees
     // malformed UTF-8, on which it does not return.
-    std::string text = repaired_utf8((const char*)data, size);
+    std::string text = config_text_for_reader((const char*)data, size);
     set_config_data(text.data(), (int)text.size());
     transfer_settings(false);
     uint8_t numbers[8];

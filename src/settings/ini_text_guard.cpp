@@ -69,6 +69,52 @@ FileKind read_text(const char* path, std::string* text)
     return kind;
 }
 
+// Allegro's line reader grows its line buffer (256 bytes, then doubled) only
+// when the next character would start at its last byte. A multi-byte
+// character that starts earlier and ends past 256, 512, ... bytes, or a line
+// that ends exactly there, is written past the buffer.
+bool line_overflows_reader(const char* line, size_t len)
+{
+    const unsigned char* p = (const unsigned char*)line;
+    size_t size = 256;
+    for (size_t at = 0; at < len;) {
+        size_t width = sequence_length(p + at, len - at);
+        if (width == 0)
+            width = 1;
+        if (at >= size - 1)
+            size *= 2;
+        if (at + width > size)
+            return true;
+        at += width;
+    }
+    return len >= size;  // the terminating zero
+}
+
+// The line as the reader can take it: leading spaces, which it skips before
+// a name, move every character off the buffer's ends. A comment line keeps
+// them. Should no shift do, its multi-byte characters become '?'.
+void append_readable_line(std::string* out, const char* line, size_t len)
+{
+    if (!line_overflows_reader(line, len)) {
+        out->append(line, len);
+        return;
+    }
+    std::string padded(line, len);
+    for (int pad = 1; pad < 8; pad++) {
+        padded.insert(0, 1, ' ');
+        if (!line_overflows_reader(padded.data(), padded.size())) {
+            *out += padded;
+            return;
+        }
+    }
+    const unsigned char* p = (const unsigned char*)line;
+    for (size_t at = 0; at < len;) {
+        size_t width = sequence_length(p + at, len - at);
+        *out += width > 1 ? '?' : line[at];
+        at += width > 1 ? width : 1;
+    }
+}
+
 }  // namespace
 
 std::string repaired_utf8(const char* data, size_t size)
@@ -89,6 +135,26 @@ std::string repaired_utf8(const char* data, size_t size)
     return out;
 }
 
+std::string config_text_for_reader(const char* data, size_t size)
+{
+    std::string text = repaired_utf8(data, size);
+    std::string out;
+    out.reserve(text.size());
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos)
+            end = text.size();
+        append_readable_line(&out, text.data() + start, end - start);
+        size_t next = text.find_first_not_of("\r\n", end);
+        if (next == std::string::npos)
+            next = text.size();
+        out.append(text, end, next - end);
+        start = next;
+    }
+    return out;
+}
+
 void select_config_safely(const char* path, bool repair_file)
 {
     std::string text;
@@ -102,7 +168,7 @@ void select_config_safely(const char* path, bool repair_file)
     case FileRegular:
         break;
     }
-    std::string repaired = repaired_utf8(text.data(), text.size());
+    std::string repaired = config_text_for_reader(text.data(), text.size());
     if (repaired == text) {
         set_config_file(path);
         return;
