@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/dialog_records.h"
+#include "platform/utf8_prefix.h"
 
 static GtkTreeIter* nth_item(ControlRecord* c, long index, GtkTreeIter* iter)
 {
@@ -123,7 +124,7 @@ UINT GetDlgItemTextA(HWND dialog, int id, char* buffer, int size)
     }
     if (!text)
         text = "";
-    size_t n = strnlen(text, (size_t)size - 1);
+    size_t n = utf8_prefix_length(text, (size_t)size - 1);
     memcpy(buffer, text, n);
     buffer[n] = '\0';
     return (UINT)n;

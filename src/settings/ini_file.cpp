@@ -8,6 +8,7 @@
 
 #include "platform/file_access.h"
 #include "platform/module_path.h"
+#include "platform/utf8_prefix.h"
 #include "settings/ini_text_guard.h"
 #include "settings/settings.h"
 
@@ -53,7 +54,7 @@ static void transfer_text(bool save, const char* section, const char* key, char*
         return;
     }
     const char* value = get_config_string(section, key, def);
-    size_t n = strnlen(value, capacity - 1);
+    size_t n = utf8_prefix_length(value, capacity - 1);
     memmove(field, value, n);
     field[n] = '\0';
 }

@@ -1,5 +1,7 @@
 #include "settings/settings.h"
 
+#include "platform/utf8_prefix.h"
+
 #include <cstring>
 
 // Float literals are the single-precision values nearest to the decimals,
@@ -65,7 +67,7 @@ void construct_settings(Settings* s)
 
 static void copy_text(char* dst, const char* src, size_t capacity)
 {
-    size_t n = strnlen(src, capacity - 1);
+    size_t n = utf8_prefix_length(src, capacity - 1);
     memmove(dst, src, n);
     dst[n] = '\0';
 }

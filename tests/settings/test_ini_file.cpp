@@ -166,6 +166,17 @@ TEST_F(IniFile, LongFileNameKeepsTheFirst260Characters)
     std::string name(400, 'n');
     load("[IMAGESETTINGS]\nImageFileName = " + name + "\n");
     EXPECT_EQ(std::string(live_settings.ImageFileName), name.substr(0, 260));
+
+    // A character that would not fit whole is left out, not cut in two.
+    std::string accented = std::string(259, 'n') + "\xc3\xa9";
+    load("[IMAGESETTINGS]\nImageFileName = " + accented + "\n");
+    EXPECT_EQ(std::string(live_settings.ImageFileName), std::string(259, 'n'));
+    std::string euros = std::string(258, 'n') + "\xe2\x82\xac";
+    load("[IMAGESETTINGS]\nImageFileName = " + euros + "\n");
+    EXPECT_EQ(std::string(live_settings.ImageFileName), std::string(258, 'n'));
+    std::string fits = std::string(257, 'n') + "\xe2\x82\xac";
+    load("[IMAGESETTINGS]\nImageFileName = " + fits + "\n");
+    EXPECT_EQ(std::string(live_settings.ImageFileName), fits);
 }
 
 TEST_F(IniFile, TinyFloatsSaveAsZeroAndEmptyTextsAsDefaults)
