@@ -79,35 +79,42 @@ bool lbm_bytes_are_safe(const uint8_t* data, size_t size)
     if (form_end > size)
         return false;
 
+    // The check walks the chunks as the reader does, which is not quite the
+    // IFF way: BMHD must come first with exactly 20 bytes, a CMAP is left
+    // after its whole colours (no pad byte), and any other chunk but BODY is
+    // skipped by its length made even. A walk that parts from the file's
+    // own would have the reader take colours or a length from anywhere.
+    if (form_end < 40 || memcmp(data + 12, "BMHD", 4) != 0 || read_be32(data + 16) != 20)
+        return false;
+    const uint8_t* content = data + 20;
     Bmhd header = {};
-    bool have_header = false, have_palette = false;
-    for (uint64_t pos = 12; pos + 8 <= form_end;) {
+    header.width = read_be16(content);
+    header.height = read_be16(content + 2);
+    header.planes = content[8];
+    header.masking = content[9];
+    header.compression = content[10];
+    if (!image_size_is_sane(header.width, header.height))
+        return false;
+
+    bool have_palette = false;
+    for (uint64_t pos = 40; pos + 8 <= form_end;) {
         const uint8_t* chunk = data + pos;
         uint64_t length = read_be32(chunk + 4);
         if (pos + 8 + length > form_end)
             return false;
-        const uint8_t* content = chunk + 8;
-        if (memcmp(chunk, "BMHD", 4) == 0) {
-            if (have_header || length < 20)
-                return false;
-            header.width = read_be16(content);
-            header.height = read_be16(content + 2);
-            header.planes = content[8];
-            header.masking = content[9];
-            header.compression = content[10];
-            if (!image_size_is_sane(header.width, header.height))
-                return false;
-            have_header = true;
-        } else if (memcmp(chunk, "CMAP", 4) == 0) {
+        content = chunk + 8;
+        if (memcmp(chunk, "CMAP", 4) == 0) {
             if (length > 256 * 3)
                 return false;
             have_palette = true;
+            pos += 8 + length / 3 * 3;
         } else if (memcmp(chunk, "BODY", 4) == 0) {
             // Without a palette first the reader gives nothing, or, with
             // bytes after the body, never returns.
-            return have_header && have_palette && body_is_safe(header, chunky, content, length);
+            return have_palette && body_is_safe(header, chunky, content, length);
+        } else {
+            pos += 8 + length + (length & 1);
         }
-        pos += 8 + length + (length & 1);
     }
     return false;  // no body
 }

@@ -336,6 +336,15 @@ inline std::vector<NamedFile> hostile_files()
                    cmap_big.substr(cmap_big.find("BODY"));
         cmap_big.replace(4, 4, be32((uint32_t)cmap_big.size() - 8));
         files.push_back({"cmap300.lbm", cmap_big});
+
+        // A CMAP of 7 bytes: the reader takes two colours and then reads
+        // the seventh byte, the pad and "BODY" as a chunk of 1.1 GB to skip.
+        std::string cmap_odd = lbm_file(small, false, 1, false);
+        cm = cmap_odd.find("CMAP");
+        cmap_odd = cmap_odd.substr(0, cm) + iff_chunk("CMAP", std::string(7, '\x20')) +
+                   cmap_odd.substr(cmap_odd.find("BODY"));
+        cmap_odd.replace(4, 4, be32((uint32_t)cmap_odd.size() - 8));
+        files.push_back({"cmap_misaligned.lbm", cmap_odd});
     }
     return files;
 }

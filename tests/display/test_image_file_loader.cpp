@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <jpgalleg.h>
 #include <loadpng.h>
@@ -185,6 +186,11 @@ TEST(ImageFileLoader, FilesThatOverflowTheReadersAreRefused)
         Loaded ours;
         ours.bmp = load_image_file(dir.file(f.name).c_str(), ours.pal);
         EXPECT_EQ(ours.bmp, nullptr) << f.name;
+        // Refused before the reader: some of these it would end up refusing
+        // itself, but only after writing past its buffers or a long stall.
+        EXPECT_FALSE(image_bytes_are_safe(image_file_type(f.name.c_str()),
+                                          (const uint8_t*)f.content.data(), f.content.size()))
+            << f.name;
     }
 }
 
@@ -197,6 +203,11 @@ TEST(ImageFileLoader, FuzzFindingsAreRefused)
         Loaded l;
         l.bmp = load_image_file(entry.path().c_str(), l.pal);
         EXPECT_EQ(l.bmp, nullptr) << entry.path();
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_FALSE(image_bytes_are_safe(image_file_type(entry.path().c_str()),
+                                          (const uint8_t*)bytes.data(), bytes.size()))
+            << entry.path();
         seen++;
     }
     EXPECT_GE(seen, 2);
