@@ -1,8 +1,10 @@
 #include "display/image_file_loader.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <jpgalleg.h>
 #include <loadpng.h>
@@ -47,6 +49,27 @@ static unsigned char* read_regular_file(const char* name, size_t* size)
     return data;
 }
 
+// JPGalleg's entropy decoder steps on past the end of its input, unchecked,
+// when a scan is cut short. Behind the data it gets a run of 0xFF: all-ones
+// bits, which no checked Huffman table decodes, so every scan fails on it,
+// long before its end (a refinement pass reads at most 2 M bits without a
+// Huffman code). A few more bytes lie past the end it is told, for peeks.
+const size_t JPEG_STOP_BYTES = 1 << 20, JPEG_PEEK_BYTES = 64;
+
+static BITMAP* load_jpeg_bytes(const unsigned char* data, size_t size, RGB* palette)
+{
+    if (size > (size_t)INT_MAX - JPEG_STOP_BYTES)
+        return nullptr;
+    unsigned char* padded = (unsigned char*)malloc(size + JPEG_STOP_BYTES + JPEG_PEEK_BYTES);
+    if (!padded)
+        return nullptr;
+    memcpy(padded, data, size);
+    memset(padded + size, 0xFF, JPEG_STOP_BYTES + JPEG_PEEK_BYTES);
+    BITMAP* bmp = load_memory_jpg(padded, (int)(size + JPEG_STOP_BYTES), palette);
+    free(padded);
+    return bmp;
+}
+
 // The library's readers take a file name; an in-memory file holds the
 // checked bytes, so what they read is what was checked.
 static BITMAP* load_from_memory_file(ImageFileType type, const unsigned char* data, size_t size,
@@ -74,8 +97,7 @@ static BITMAP* load_from_memory_file(ImageFileType type, const unsigned char* da
         case ImageFilePcx: bmp = load_pcx(path, palette); break;
         case ImageFileTga: bmp = load_tga(path, palette); break;
         case ImageFilePng: bmp = load_png(path, palette); break;
-        case ImageFileJpg: bmp = load_jpg(path, palette); break;
-        case ImageFileUnknown: break;
+        default: break;
         }
     }
     close(fd);
@@ -87,6 +109,8 @@ BITMAP* load_image_bytes(const char* name, const unsigned char* data, size_t siz
     ImageFileType type = image_file_type(name);
     if (type == ImageFileUnknown || !image_bytes_are_safe(type, data, size))
         return nullptr;
+    if (type == ImageFileJpg)
+        return load_jpeg_bytes(data, size, palette);
     return load_from_memory_file(type, data, size, palette);
 }
 

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <jpgalleg.h>
 #include <loadpng.h>
@@ -194,8 +193,8 @@ TEST(ImageFileLoader, FilesThatOverflowTheReadersAreRefused)
     }
 }
 
-// Inputs the fuzz targets found: each made a reader crash, hang or write
-// out of bounds before its check existed.
+// Inputs the fuzz targets found: each made a reader crash, hang, or read or
+// write out of bounds before the load path was mended.
 TEST(ImageFileLoader, FuzzFindingsAreRefused)
 {
     int seen = 0;
@@ -203,14 +202,32 @@ TEST(ImageFileLoader, FuzzFindingsAreRefused)
         Loaded l;
         l.bmp = load_image_file(entry.path().c_str(), l.pal);
         EXPECT_EQ(l.bmp, nullptr) << entry.path();
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_FALSE(image_bytes_are_safe(image_file_type(entry.path().c_str()),
-                                          (const uint8_t*)bytes.data(), bytes.size()))
-            << entry.path();
         seen++;
     }
     EXPECT_GE(seen, 2);
+}
+
+// JPGalleg reads on past the end of a scan that is cut short. Run under
+// valgrind (scripts/memcheck), this shows that it now stops inside what it
+// was given.
+TEST(ImageFileLoader, CutShortJpegScansFailWithinTheirInput)
+{
+    TempDir dir;
+    BITMAP* card = test_card(24, 64, 48);
+    PALETTE pal = {};
+    ASSERT_EQ(save_bitmap(dir.file("card.jpg").c_str(), card, pal), 0);
+    destroy_bitmap(card);
+    std::string whole = dir.read("card.jpg");
+    size_t scan = whole.find("\xff\xda");
+    ASSERT_NE(scan, std::string::npos);
+    for (size_t cut : {scan + 20, (scan + whole.size()) / 2, whole.size() - 10}) {
+        Loaded l;
+        l.bmp = load_image_bytes("cut.jpg", (const unsigned char*)whole.data(), cut, l.pal);
+        EXPECT_EQ(l.bmp, nullptr) << cut;
+    }
+    Loaded l;
+    l.bmp = load_image_bytes("card.jpg", (const unsigned char*)whole.data(), whole.size(), l.pal);
+    EXPECT_NE(l.bmp, nullptr);
 }
 
 TEST(ImageFileLoader, OnlyRegularFilesAreOpened)
