@@ -4,11 +4,33 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <jpgalleg.h>
 #include <loadpng.h>
 
 #include "display/image_file_checks.h"
 #include "display/image_file_loader.h"
+
+// JPGalleg keeps its Huffman tables when it gives up on a file early and
+// drops the pointers on its next load: about 16 MB per refused file, nothing
+// to one program run but fatal to a long fuzz run. The harness frees them
+// itself (the layout is the library's internal table record).
+struct JpgallegHuffmanTable {
+    int entry[257][4];
+    void* entry_of_length[16];
+    void* code[256];
+};
+extern "C" JpgallegHuffmanTable _jpeg_huffman_dc_table[4], _jpeg_huffman_ac_table[4];
+
+static void free_jpgalleg_tables()
+{
+    for (JpgallegHuffmanTable* tables : {_jpeg_huffman_dc_table, _jpeg_huffman_ac_table})
+        for (int t = 0; t < 4; t++)
+            for (void*& p : tables[t].entry_of_length) {
+                free(p);
+                p = nullptr;
+            }
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -31,5 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             abort();
         destroy_bitmap(bmp);
     }
+    free_jpgalleg_tables();
     return 0;
 }
