@@ -2,13 +2,16 @@
 // the tables they define; a Huffman table that is not a prefix code, or a
 // segment that refers to a table or component that was never defined, makes
 // it write where it should not. Every segment is checked as a decoder that
-// refuses bad tables would check it.
+// refuses bad tables would check it, and as JPGalleg will use it: it knows
+// components only by the ids 1 (luminance), 2 and 3 (chrominance), keeps one
+// table pointer per kind from scan to scan and from file to file, and decodes
+// a sequential frame's first scan as all of its components with both tables.
 #include "display/image_file_checks.h"
 
 namespace {
 
 struct JpegState {
-    bool frame = false;
+    bool frame = false, progressive = false;
     int components = 0;
     uint8_t component_id[4] = {};
     uint8_t component_table[4] = {};
@@ -62,19 +65,19 @@ bool huffman_tables_ok(JpegState& st, const uint8_t* p, size_t n)
     return true;
 }
 
-bool frame_ok(JpegState& st, const uint8_t* p, size_t n)
+bool frame_ok(JpegState& st, bool progressive, const uint8_t* p, size_t n)
 {
     if (st.frame || n < 6)
         return false;
     int count = p[5];
-    if (p[0] != 8 || count < 1 || count > 4 || n != 6 + 3 * (size_t)count)
+    if (p[0] != 8 || (count != 1 && count != 3) || n != 6 + 3 * (size_t)count)
         return false;
     if (!image_size_is_sane(read_be16(p + 3), read_be16(p + 1)))
         return false;
     for (int c = 0; c < count; c++) {
         const uint8_t* comp = p + 6 + 3 * c;
         int h = comp[1] >> 4, v = comp[1] & 15;
-        if (h < 1 || h > 4 || v < 1 || v > 4 || comp[2] > 3)
+        if (h < 1 || h > 4 || v < 1 || v > 4 || comp[2] > 3 || comp[0] < 1 || comp[0] > count)
             return false;
         for (int k = 0; k < c; k++)
             if (st.component_id[k] == comp[0])
@@ -84,6 +87,7 @@ bool frame_ok(JpegState& st, const uint8_t* p, size_t n)
     }
     st.components = count;
     st.frame = true;
+    st.progressive = progressive;
     return true;
 }
 
@@ -97,8 +101,14 @@ bool scan_ok(const JpegState& st, const uint8_t* p, size_t n)
     int start = p[1 + 2 * count], end = p[2 + 2 * count], approx = p[3 + 2 * count];
     if (start > end || end > 63 || (approx >> 4) > 13 || (approx & 15) > 13)
         return false;
-    // A first DC pass codes with the DC table, every pass past DC with the AC table.
+    // A first DC pass codes with the DC table, every pass past DC with the
+    // AC table; a sequential scan is all the frame's components, with both.
     bool needs_dc = start == 0 && (approx >> 4) == 0, needs_ac = end > 0;
+    if (!st.progressive) {
+        if (count != st.components)
+            return false;
+        needs_dc = needs_ac = true;
+    }
     for (int c = 0; c < count; c++) {
         const uint8_t* sel = p + 1 + 2 * c;
         int found = -1;
@@ -155,7 +165,7 @@ bool jpg_bytes_are_safe(const uint8_t* data, size_t size)
                      marker != 0xCC;
         bool ok = true;
         if (frame)
-            ok = frame_ok(st, p, n);
+            ok = frame_ok(st, marker == 0xC2, p, n);
         else if (marker == 0xC4)
             ok = huffman_tables_ok(st, p, n);
         else if (marker == 0xDB)

@@ -244,6 +244,35 @@ inline std::string lbm_file(const Indexed& img, bool chunky, int planes, bool co
     return "FORM" + be32((uint32_t)form.size()) + form;
 }
 
+// ---- JPEG -------------------------------------------------------------------
+
+inline std::string jpeg_segment(uint8_t marker, const std::string& content)
+{
+    return std::string{'\xff', char(marker)} + be16((uint32_t)content.size() + 2) + content;
+}
+
+// A 16x16 grey baseline JPEG: one DC and one AC table of a single 1-bit code
+// (difference 0, end of block), so every block is two 0 bits. `frame_ids`
+// and `scan_ids` are the component ids of the frame and of its one scan.
+inline std::string jpeg_file(const std::string& frame_ids, const std::string& scan_ids)
+{
+    std::string jfif = std::string("JFIF\0", 5) + std::string{1, 1, 0} + be16(1) + be16(1) + std::string(2, '\0');
+    std::string dqt = std::string(1, '\0') + std::string(64, '\1');
+    std::string sof = std::string(1, 8) + be16(16) + be16(16) + char(frame_ids.size());
+    for (char id : frame_ids)
+        sof += std::string{id, 0x11, 0};
+    std::string counts = std::string(1, 1) + std::string(15, '\0');
+    std::string dht = std::string(1, 0x00) + counts + std::string(1, 0) +  // DC 0: one code, category 0
+                      std::string(1, 0x10) + counts + std::string(1, 0);   // AC 0: one code, end of block
+    std::string sos = std::string(1, char(scan_ids.size()));
+    for (char id : scan_ids)
+        sos += std::string{id, 0x00};
+    sos += std::string{0, 63, 0};
+    return std::string("\xff\xd8", 2) + jpeg_segment(0xE0, jfif) + jpeg_segment(0xDB, dqt) +
+           jpeg_segment(0xC0, sof) + jpeg_segment(0xC4, dht) + jpeg_segment(0xDA, sos) +
+           std::string(8, '\0') + "\xff\xd9";
+}
+
 // ---- Files that make Allegro's readers leave their buffers ------------------
 
 struct NamedFile {
@@ -346,6 +375,11 @@ inline std::vector<NamedFile> hostile_files()
         cmap_odd.replace(4, 4, be32((uint32_t)cmap_odd.size() - 8));
         files.push_back({"cmap_misaligned.lbm", cmap_odd});
     }
+
+    // JPGalleg decodes a sequential scan as every component, and knows them
+    // only by the ids 1, 2 and 3: the tables it would use were never set.
+    files.push_back({"one_of_three_components.jpg", jpeg_file("\1\2\3", "\1")});
+    files.push_back({"component_ids_from_0.jpg", jpeg_file(std::string("\0\1\2", 3), std::string("\0\1\2", 3))});
     return files;
 }
 

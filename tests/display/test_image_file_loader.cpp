@@ -230,6 +230,20 @@ TEST(ImageFileLoader, CutShortJpegScansFailWithinTheirInput)
     EXPECT_NE(l.bmp, nullptr);
 }
 
+// The hand-made JPEG behind the refused component and scan layouts loads
+// when its layout is the usual one.
+TEST(ImageFileLoader, HandMadeJpegLoadsWithTheUsualComponents)
+{
+    for (const std::string& ids : {std::string("\1"), std::string("\1\2\3")}) {
+        std::string jpeg = jpeg_file(ids, ids);
+        Loaded l;
+        l.bmp = load_image_bytes("grey.jpg", (const unsigned char*)jpeg.data(), jpeg.size(), l.pal);
+        ASSERT_NE(l.bmp, nullptr) << ids.size();
+        EXPECT_EQ(l.bmp->w, 16);
+        EXPECT_EQ(l.bmp->h, 16);
+    }
+}
+
 TEST(ImageFileLoader, OnlyRegularFilesAreOpened)
 {
     TempDir dir;
