@@ -57,10 +57,13 @@ int mode_of(const std::string& path)
     return stat(path.c_str(), &st) == 0 ? (int)(st.st_mode & 07777) : -1;
 }
 
+// Allegro per test: a save leaves the library with a configuration in
+// memory, which a second install_allegro without allegro_exit cannot reload.
 class IniSave : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0); }
     TempDir dir;
+    void SetUp() override { ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0); }
+    void TearDown() override { allegro_exit(); }
 };
 
 TEST_F(IniSave, ReplacesTheFileThroughItsLinkKeepingModeAndForeignLines)
@@ -120,6 +123,7 @@ protected:
 
     void SetUp() override
     {
+        IniSave::SetUp();
         disk = dir.path + "/disk";
         fs::create_directories(disk);
         if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=32k") != 0)
@@ -130,6 +134,7 @@ protected:
     {
         if (mounted)
             umount2(disk.c_str(), MNT_DETACH);
+        IniSave::TearDown();
     }
 
     void fill_leaving(long free_pages)
