@@ -3,6 +3,7 @@
 // palette sent at the end.
 #include "../plasma/render_fixture.h"
 #include "display/display_state.h"
+#include "image/image_source.h"
 #include "plasma/plasma_motion.h"
 #include "plasma/wave_tables.h"
 #include "shell/frame.h"
@@ -15,6 +16,7 @@ protected:
     {
         RenderTest::SetUp();
         saved_display = display;
+        saved_image = image_record;
         live_settings.ImageSource = NoImage;
         live_settings.Intensity = 0;  // a folded field is then 127 throughout
         live_settings.IntensityRiseTime = 0.0f;
@@ -24,10 +26,12 @@ protected:
     {
         free_wave_tables();
         display = saved_display;
+        image_record = saved_image;
         RenderTest::TearDown();
     }
 
     DisplayState saved_display;
+    ColourSpaceImage saved_image;
 };
 
 TEST_F(DrawFrame, PaletteAndIntensityByConfiguration)
@@ -96,6 +100,7 @@ TEST_F(DrawFrame, ImageFrameLeavesThePaletteAlone)
     ASSERT_TRUE(build_wave_tables(4, 4));
     reset_intensity(60);
     set_image(4, 4, 0x00800000);  // red 128
+    image_record = image;
     palette_dirty = false;
     display.draw_target = bitmap(32, 4, 4, 0xA5);
     display.effective_rendering_type = DoubleBuffered;
