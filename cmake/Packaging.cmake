@@ -27,16 +27,16 @@ foreach(page lumivortex.6 lumivortex-saver.6)
   lv_gzipped_copy(${packaging_out}/${page} ${packaging_out}/${page}.gz)
   list(APPEND man_pages ${packaging_out}/${page}.gz)
 endforeach()
-configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.Debian.in ${packaging_out}/changelog.Debian @ONLY)
-lv_gzipped_copy(${packaging_out}/changelog.Debian ${packaging_out}/changelog.Debian.gz)
-add_custom_target(packaging_files ALL DEPENDS ${man_pages} ${packaging_out}/changelog.Debian.gz)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in ${packaging_out}/changelog @ONLY)
+lv_gzipped_copy(${packaging_out}/changelog ${packaging_out}/changelog.gz)
+add_custom_target(packaging_files ALL DEPENDS ${man_pages} ${packaging_out}/changelog.gz)
 
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES src/resources/lumivortex.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES src/resources/lumivortex-48.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps
         RENAME lumivortex.png)
 install(FILES src/resources/lumivortex.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES packaging/copyright ${packaging_out}/changelog.Debian.gz
+install(FILES packaging/copyright ${packaging_out}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/lumivortex)
 
 set(CPACK_GENERATOR DEB)
@@ -48,8 +48,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "animated plasma screensaver")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "animated plasma screensaver
-Lumivortex fills the screen with an animated plasma: four radial waves drift
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Lumivortex fills the screen with an animated plasma: four radial waves drift
 on Lissajous paths and are summed into one field every frame. The field is
 shown through an animated palette, or it modulates a colour wheel, the
 desktop, the wallpaper or a picture in RGB, HSV or HLS.

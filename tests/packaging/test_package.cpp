@@ -68,7 +68,7 @@ const Entry EXPECTED[] = {
     {"./usr/share/man/man6/lumivortex.6.gz", "-rw-r--r--", nullptr},
     {"./usr/share/man/man6/lumivortex-saver.6.gz", "-rw-r--r--", nullptr},
     {"./usr/share/doc/lumivortex/copyright", "-rw-r--r--", nullptr},
-    {"./usr/share/doc/lumivortex/changelog.Debian.gz", "-rw-r--r--", nullptr},
+    {"./usr/share/doc/lumivortex/changelog.gz", "-rw-r--r--", nullptr},
 };
 
 TEST(Package, HoldsExactlyTheProgramsAndTheirFilesOwnedByRoot)
