@@ -1,6 +1,7 @@
 // Dialogs 105 (settings) and 107 (About box).
+#include "resources/dialog_templates.h"
+
 #include "lumivortex_version.h"
-#include "platform/dialog_template.h"
 #include "resources/dialog_ids.h"
 
 namespace {
