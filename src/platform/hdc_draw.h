@@ -8,6 +8,9 @@ struct BITMAP;
 struct RGB;
 
 // Draws the whole bitmap with its top-left corner at (x, y) of the window.
+// 32-bit bitmaps hold 0x00RRGGBB pixels, as the renderer writes them and as
+// GDI reads them, whatever layout the library would use for its own colours;
+// other depths are read in the library's layout.
 void draw_to_hdc(HDC dc, BITMAP* bitmap, int x, int y);
 
 // Nothing to do: colours are converted for the window's visual as they are

@@ -81,6 +81,7 @@ int run_preview(HWND parent)
         exit(0);
     set_palette(default_palette);
     set_gdi_color_format();
+    use_gdi_layout_in_windows();
 
     // Without keyboard or mouse, the preparation's stop tests must not fire.
     run_control.quit_requested = false;

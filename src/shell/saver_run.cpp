@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <deque>
+#include <string>
 
 #include "display/display_state.h"
 #include "plasma/frame.h"
@@ -16,6 +17,7 @@
 #include "settings/settings.h"
 #include "shell/entry.h"
 #include "shell/run_control.h"
+#include "shell/saver_desktop.h"
 #include "shell/screensaver_run.h"
 
 namespace {
@@ -23,8 +25,6 @@ namespace {
 const char SAVER_CLASS_NAME[] = "lumivortex-saver";
 const UINT SAVER_TIMER_ID = 1;
 const UINT SAVER_TIMER_PERIOD_MS = 15;
-const int OWN_WINDOW_WIDTH = 1280;
-const int OWN_WINDOW_HEIGHT = 720;
 // A pause longer than this (the host stopped us, the machine slept) moves
 // the animation by this much only.
 const double LONGEST_STEP_SECONDS = 0.25;
@@ -181,10 +181,8 @@ int run_saver(const SaverOptions& options)
         fprintf(stderr, "lumivortex-saver: no X display or no such window\n");
         return 1;
     }
-    if (saver.own_window) {
-        client.right = OWN_WINDOW_WIDTH;
-        client.bottom = OWN_WINDOW_HEIGHT;
-    }
+    if (saver.own_window)
+        own_window_size(client.right, client.bottom, &client.right, &client.bottom);
 
     if (!start_library(false, true, true)) {
         fprintf(stderr, "lumivortex-saver: Allegro did not start\n");
@@ -199,22 +197,42 @@ int run_saver(const SaverOptions& options)
 
     set_palette(default_palette);
     set_gdi_color_format();
+    use_gdi_layout_in_windows();
     if (options.show_fps)
         live_settings.DisplayStats = -1;
     bool lowered = live_settings.UseIdlePriorityClass != 0;
     if (lowered)
         lower_priority();
 
+    // A host has covered the screen by now, so the desktop has to come from
+    // elsewhere; the screen itself is read only for the real root and for a
+    // window of our own, before it is mapped.
+    bool under_host = !saver.own_window && target != GetDesktopWindow();
+    bool desktop_under_host = under_host && live_settings.ImageSource == Desktop;
+    HostDesktop desktop = HostScreenshot;
+    std::string wallpaper;
+    if (desktop_under_host)
+        desktop = choose_host_desktop((unsigned long)target, &wallpaper);
+
     saver.wanted_width = client.right;
     saver.wanted_height = client.bottom;
     int result = 1;
-    if (!start_saver_run(client.right, client.bottom)) {
+    bool started = start_saver_run(client.right, client.bottom);
+    if (!started && desktop_under_host && desktop != HostBuiltIn) {
+        // The screenshot or the wallpaper went away meanwhile: never black.
+        desktop = HostBuiltIn;
+        live_settings.ImageSource = BuiltInImage;
+        started = start_saver_run(client.right, client.bottom);
+    }
+    if (desktop_under_host)
+        fprintf(stderr, "%s\n", host_desktop_message(desktop, wallpaper).c_str());
+    if (!started) {
         fprintf(stderr, "lumivortex-saver: could not prepare the plasma (is the image file there?)\n");
     } else {
         HWND window;
         if (saver.own_window) {
-            window = CreateWindowExA(0, SAVER_CLASS_NAME, "Lumivortex", WS_CHILD, 0, 0, OWN_WINDOW_WIDTH,
-                                     OWN_WINDOW_HEIGHT, target, nullptr, app_instance, nullptr);
+            window = CreateWindowExA(0, SAVER_CLASS_NAME, "Lumivortex", WS_CHILD, 0, 0, client.right,
+                                     client.bottom, target, nullptr, app_instance, nullptr);
             if (window) {
                 make_application_window(window, "Lumivortex");
                 ShowWindow(window, SW_SHOW);
