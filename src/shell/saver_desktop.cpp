@@ -14,12 +14,13 @@ namespace {
 
 // A wallpaper that is set and reads as an image. Read here once beforehand,
 // because a file that fails later would end the set-up with an error screen
-// the host never shows.
+// the host never shows. `name` gets the wallpaper's name even when it fails.
 bool usable_wallpaper(std::string* name)
 {
     char buffer[WALLPAPER_NAME_SIZE];
     if (!get_wallpaper_name(buffer, sizeof buffer) || !buffer[0])
         return false;
+    *name = buffer;
     jpgalleg_init();
     register_png_file_type();
     set_color_conversion(COLORCONV_NONE);
@@ -29,8 +30,6 @@ bool usable_wallpaper(std::string* name)
         return false;
     bool usable = image->w > 0 && image->h > 0;
     destroy_bitmap(image);
-    if (usable)
-        *name = buffer;
     return usable;
 }
 
@@ -58,6 +57,9 @@ std::string host_desktop_message(HostDesktop choice, const std::string& wallpape
     case HostWallpaper:
         return "lumivortex-saver: the host gives no screenshot of the desktop; using the wallpaper " + wallpaper;
     default:
+        if (!wallpaper.empty())
+            return "lumivortex-saver: the host gives no screenshot of the desktop and the wallpaper " + wallpaper +
+                   " cannot be read; using the built-in pattern";
         return "lumivortex-saver: the host gives no screenshot of the desktop and there is no wallpaper; "
                "using the built-in pattern";
     }

@@ -12,7 +12,7 @@ enum HostDesktop {
 
 // With the Desktop image source, picks what stands for the desktop under
 // `window` and sets the live settings (never saved by the saver) to it.
-// `wallpaper` gets the file name when the wallpaper is used.
+// `wallpaper` gets the wallpaper's file name whenever one is set.
 HostDesktop choose_host_desktop(unsigned long window, std::string* wallpaper);
 
 // The one line on stderr that says which was used.
