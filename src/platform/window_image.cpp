@@ -28,10 +28,16 @@ int completion_event_type(Display* display)
     return XShmGetEventBase(display) + ShmCompletion;
 }
 
-Bool is_completion_for(Display* display, XEvent* event, XPointer window)
+// What the predicate looks for; it may not call Xlib itself.
+struct WantedCompletion {
+    int type;
+    Drawable window;
+};
+
+Bool is_completion_for(Display*, XEvent* event, XPointer wanted)
 {
-    return event->type == completion_event_type(display) &&
-           reinterpret_cast<XShmCompletionEvent*>(event)->drawable == (Drawable)(uintptr_t)window;
+    const WantedCompletion* w = reinterpret_cast<const WantedCompletion*>(wanted);
+    return event->type == w->type && reinterpret_cast<XShmCompletionEvent*>(event)->drawable == w->window;
 }
 
 void drop_image(DeviceContext* dc, bool connection_lost)
@@ -131,10 +137,11 @@ void wait_for_window_image(DeviceContext* dc)
     if (!w.put_pending)
         return;
     int64_t deadline = now_ms() + LONGEST_PUT_WAIT_MS;
+    WantedCompletion wanted{completion_event_type(dc->display), dc->window};
     while (!x_connection_lost()) {
         XEvent event;
         // Also reads what the server has sent, and flushes.
-        if (XCheckIfEvent(dc->display, &event, is_completion_for, (XPointer)(uintptr_t)dc->window))
+        if (XCheckIfEvent(dc->display, &event, is_completion_for, reinterpret_cast<XPointer>(&wanted)))
             break;
         if (!w.put_pending)  // seen by the window layer meanwhile
             break;

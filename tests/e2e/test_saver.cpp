@@ -198,32 +198,26 @@ TEST_F(Saver, ReadsTheSettingsBesideAWritableCopy)
 }
 
 // Under a host the screen shows the host's black window, never the desktop.
-// The picture behind it: red-ish and blue-ish quarters meeting at root
-// (170, 110), which is (160, 100) in a host window at (10, 10).
+// The pictures behind it: red-ish and blue-ish quarters meeting at one point.
 const uint32_t PICTURE_RED = 0xC83228;
 const uint32_t PICTURE_BLUE = 0x2832C8;
 
-uint32_t two_colour_picture(int x, int y)
-{
-    return (x < 170) != (y < 110) ? PICTURE_RED : PICTURE_BLUE;
-}
-
-// XScreenSaver's screenshot: a pixmap of the whole screen, named by a
-// property on its window. It lives as long as the host's connection.
-void give_screenshot(const HostWindow& host)
+// XScreenSaver's screenshot: a pixmap (of the whole screen, normally) named
+// by a property on its window, painted with quarters that meet at
+// (split_x, split_y). It lives as long as the host's connection.
+void give_screenshot(const HostWindow& host, int width, int height, int split_x, int split_y)
 {
     Display* d = static_cast<Display*>(host.connection);
     int screen = DefaultScreen(d);
-    int w = DisplayWidth(d, screen), h = DisplayHeight(d, screen);
-    Pixmap pixmap = XCreatePixmap(d, RootWindow(d, screen), w, h, DefaultDepth(d, screen));
-    XImage* image = XCreateImage(d, DefaultVisual(d, screen), DefaultDepth(d, screen), ZPixmap, 0, nullptr, w, h,
-                                 32, 0);
-    image->data = static_cast<char*>(malloc((size_t)image->bytes_per_line * h));
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++)
-            XPutPixel(image, x, y, two_colour_picture(x, y));  // a 24-bit visual is 0x00RRGGBB
+    Pixmap pixmap = XCreatePixmap(d, RootWindow(d, screen), width, height, DefaultDepth(d, screen));
+    XImage* image = XCreateImage(d, DefaultVisual(d, screen), DefaultDepth(d, screen), ZPixmap, 0, nullptr, width,
+                                 height, 32, 0);
+    image->data = static_cast<char*>(malloc((size_t)image->bytes_per_line * height));
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)  // a 24-bit visual's pixels are 0x00RRGGBB
+            XPutPixel(image, x, y, (x < split_x) != (y < split_y) ? PICTURE_RED : PICTURE_BLUE);
     GC gc = XCreateGC(d, pixmap, 0, nullptr);
-    XPutImage(d, pixmap, gc, image, 0, 0, 0, 0, w, h);
+    XPutImage(d, pixmap, gc, image, 0, 0, 0, 0, width, height);
     XFreeGC(d, gc);
     XDestroyImage(image);
     Atom name = XInternAtom(d, "_SCREENSAVER_SCREENSHOT", False);
@@ -262,13 +256,13 @@ protected:
             environment.push_back(env);
         p.start(argv, server.display, environment);
     }
-    // The window shows a picture: hardly any of the host's black left.
-    Capture wait_for_picture(const HostWindow& host, TestProcess& p)
+    // The window shows a picture: at most this much black left.
+    Capture wait_for_picture(const HostWindow& host, TestProcess& p, double black_part = 0.01)
     {
         double deadline = now_seconds() + 20;
         while (now_seconds() < deadline && p.running()) {
             Capture c = capture_window(server.display, host.id);
-            if (c.ok() && c.count(0x000000) < (long)c.pixels.size() / 100 && c.distinct_colours(50) >= 50)
+            if (c.ok() && c.count(0x000000) <= (long)(c.pixels.size() * black_part) && c.distinct_colours(50) >= 50)
                 return c;
             sleep_seconds(0.1);
         }
@@ -278,29 +272,45 @@ protected:
 
 TEST_F(SaverUnderHost, ShowsTheDesktopFromTheHostsScreenshot)
 {
-    HostWindow host(server.display, 320, 200, 0x000000);
-    ASSERT_TRUE(host.ok());
-    give_screenshot(host);
-    TestProcess p;
-    // XScreenSaver names its window in the environment.
-    start(p, {"--root"}, "XSCREENSAVER_WINDOW=" + hex(host.id));
-    Capture c = wait_for_picture(host, p);
-    ASSERT_TRUE(c.ok()) << "no picture";
-    // The default modulation keeps hue and lightness: the quarters keep their
-    // colours and meet where the window's position on the root puts them.
-    const struct {
-        int x, y;
-        bool red;
-    } blocks[] = {{138, 78, false}, {162, 78, true}, {138, 102, true}, {162, 102, false}};
-    for (const auto& b : blocks) {
-        long red = 0, blue = 0;
-        leads(c, b.x, b.y, &red, &blue);
-        EXPECT_GT(b.red ? red : blue, 200) << "block at " << b.x << "," << b.y;
-        EXPECT_EQ(b.red ? blue : red, 0) << "block at " << b.x << "," << b.y;
+    // A 320 x 200 host window at (10, 10); both pictures put the quarters'
+    // meeting point at (160, 100) of the window.
+    struct Case {
+        const char* name;
+        int width, height, split_x, split_y;
+        double black_part;
+    };
+    const Case cases[] = {
+        {"screen-sized, read where the window lies", 1024, 768, 170, 110, 0.01},
+        {"smaller than the window, centred on black", 200, 120, 100, 60, 0.7},
+    };
+    for (const Case& c : cases) {
+        HostWindow host(server.display, 320, 200, 0x000000);
+        ASSERT_TRUE(host.ok());
+        give_screenshot(host, c.width, c.height, c.split_x, c.split_y);
+        TestProcess p;
+        // XScreenSaver names its window in the environment.
+        start(p, {"--root"}, "XSCREENSAVER_WINDOW=" + hex(host.id));
+        Capture shown = wait_for_picture(host, p, c.black_part);
+        ASSERT_TRUE(shown.ok()) << c.name << ": no picture";
+        // The default modulation keeps hue and lightness: the quarters keep
+        // their colours and meet where they should.
+        const struct {
+            int x, y;
+            bool red;
+        } blocks[] = {{138, 78, false}, {162, 78, true}, {138, 102, true}, {162, 102, false}};
+        for (const auto& b : blocks) {
+            long red = 0, blue = 0;
+            leads(shown, b.x, b.y, &red, &blue);
+            EXPECT_GT(b.red ? red : blue, 200) << c.name << ": block at " << b.x << "," << b.y;
+            EXPECT_EQ(b.red ? blue : red, 0) << c.name << ": block at " << b.x << "," << b.y;
+        }
+        if (c.width < 320) {
+            EXPECT_EQ(shown.crop(0, 0, 40, 30).count(0x000000), 40 * 30) << c.name;
+        }
+        p.signal(SIGTERM);
+        ASSERT_TRUE(p.wait_for_exit(2.0));
+        EXPECT_NE(dir.read("stderr").find("screenshot"), std::string::npos) << c.name << ": " << dir.read("stderr");
     }
-    p.signal(SIGTERM);
-    ASSERT_TRUE(p.wait_for_exit(2.0));
-    EXPECT_NE(dir.read("stderr").find("screenshot"), std::string::npos) << dir.read("stderr");
 }
 
 TEST_F(SaverUnderHost, WithoutAScreenshotShowsAPictureNotBlack)
