@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <deque>
 #include <string>
 
 #include "display/display_state.h"
@@ -32,6 +31,8 @@ const double LONGEST_STEP_SECONDS = 0.25;
 const WPARAM KEY_ESCAPE = 0xff1b;
 const WPARAM KEY_Q = 'q';
 
+const int FRAME_TIMES = 128;
+
 volatile sig_atomic_t stop_signal = 0;
 
 struct SaverState {
@@ -40,7 +41,10 @@ struct SaverState {
     int built_width, built_height;
     int wanted_width, wanted_height;
     double last_time;  // seconds, monotonic
-    std::deque<double> frame_times;  // paints of the last second, for the overlay
+    // Paints of the last second, for the overlay: a ring, so that frames
+    // allocate nothing. The timer allows at most 100 paints a second.
+    double frame_times[FRAME_TIMES];
+    int first_frame, frame_count;
 };
 
 SaverState saver;
@@ -87,10 +91,17 @@ bool follow_window_size()
 void count_frame()
 {
     double now = now_seconds();
-    saver.frame_times.push_back(now);
-    while (!saver.frame_times.empty() && saver.frame_times.front() < now - 1.0)
-        saver.frame_times.pop_front();
-    fps_count = (int)saver.frame_times.size();
+    while (saver.frame_count > 0 && saver.frame_times[saver.first_frame] < now - 1.0) {
+        saver.first_frame = (saver.first_frame + 1) % FRAME_TIMES;
+        saver.frame_count--;
+    }
+    if (saver.frame_count == FRAME_TIMES) {
+        saver.first_frame = (saver.first_frame + 1) % FRAME_TIMES;
+        saver.frame_count--;
+    }
+    saver.frame_times[(saver.first_frame + saver.frame_count) % FRAME_TIMES] = now;
+    saver.frame_count++;
+    fps_count = saver.frame_count;
 }
 
 LRESULT saver_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
