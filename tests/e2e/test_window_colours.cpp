@@ -61,15 +61,17 @@ TEST(WindowColours, SaverAndPreviewEqualTheFullScreenFrame)
         const char* name;
         int server_depth;
         const char* image;
+        bool shared_memory;  // else the frames go out as ordinary images
     };
     const Case cases[] = {
-        {"funky palette, 24-bit", 24, "[IMAGESETTINGS]\nImageSource = 1\n"},
-        {"built-in image, 24-bit", 24, "[IMAGESETTINGS]\nImageSource = 2\n"},
-        {"funky palette, 16-bit", 16, "[IMAGESETTINGS]\nImageSource = 1\n"},
-        {"built-in image, 16-bit", 16, "[IMAGESETTINGS]\nImageSource = 2\n"},
+        {"funky palette, 24-bit", 24, "[IMAGESETTINGS]\nImageSource = 1\n", true},
+        {"built-in image, 24-bit", 24, "[IMAGESETTINGS]\nImageSource = 2\n", true},
+        {"funky palette, 16-bit", 16, "[IMAGESETTINGS]\nImageSource = 1\n", true},
+        {"built-in image, 16-bit", 16, "[IMAGESETTINGS]\nImageSource = 2\n", true},
+        {"built-in image, 16-bit, no MIT-SHM", 16, "[IMAGESETTINGS]\nImageSource = 2\n", false},
     };
     for (const Case& c : cases) {
-        XvfbServer server(1024, 768, c.server_depth);
+        XvfbServer server(1024, 768, c.server_depth, c.shared_memory);
         ASSERT_TRUE(server.ok()) << c.name;
         TempDir dir;
         std::string exe = dir.install_executable(LUMIVORTEX_EXE);
