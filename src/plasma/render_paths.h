@@ -3,5 +3,9 @@
 
 #include <allegro.h>
 
+#include "colour/colour_space_image.h"
+
+// The field over `image` when it holds pixels, else the raw field.
+void render_plasma(BITMAP* target, const ColourSpaceImage* image);
 void render_raw_plasma(BITMAP* target);
-void render_image_plasma(BITMAP* target);
+void render_image_plasma(BITMAP* target, const ColourSpaceImage& image);

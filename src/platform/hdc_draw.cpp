@@ -32,3 +32,10 @@ void draw_to_hdc(HDC dc, BITMAP* bitmap, int x, int y)
 void set_palette_to_hdc(HDC, const RGB*)
 {
 }
+
+void use_gdi_layout_in_windows()
+{
+    _rgb_r_shift_32 = 16;
+    _rgb_g_shift_32 = 8;
+    _rgb_b_shift_32 = 0;
+}

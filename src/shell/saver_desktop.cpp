@@ -4,7 +4,7 @@
 #include <jpgalleg.h>
 #include <loadpng.h>
 
-#include "display/image_file_loader.h"
+#include "image/image_file_loader.h"
 #include "platform/desktop_capture.h"
 #include "platform/host_screenshot.h"
 #include "platform/wallpaper.h"
