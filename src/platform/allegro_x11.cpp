@@ -39,16 +39,22 @@ Bool is_not_user_input(Display*, XEvent* event, XPointer)
     }
 }
 
+// Drops the queued events that are not the user's. Needs the driver's lock.
+void weed_queue()
+{
+    XSync(_xwin.display, False);
+    XEvent discarded;
+    while (XCheckIfEvent(_xwin.display, &discarded, is_not_user_input, nullptr)) {
+    }
+}
+
 // Runs on Allegro's background thread with the driver's lock held, in place
 // of the driver's own event handler, which it calls after weeding the queue.
 void filtered_input_handler()
 {
     if (!_xwin.display)
         return;
-    XSync(_xwin.display, False);
-    XEvent discarded;
-    while (XCheckIfEvent(_xwin.display, &discarded, is_not_user_input, nullptr)) {
-    }
+    weed_queue();
     _xwin_private_handle_input();
 }
 
@@ -77,8 +83,13 @@ int change_gfx_mode(int card, int width, int height)
     // Open-ended while the mode is being set: the background thread may run
     // the handler in the middle of set_gfx_mode.
     XLOCK();
+    // The previous change's events may still wait in the queue (a mode
+    // change right after another, before the background thread has run):
+    // they go now, while its range still marks them.
+    if (_xwin.display)
+        weed_queue();
     mode_change_last = ULONG_MAX;
-    mode_change_first = NextRequest(_xwin.display);
+    mode_change_first = _xwin.display ? NextRequest(_xwin.display) : 1;
     XUNLOCK();
 
     int result = set_gfx_mode(card, width, height, 0, 0);

@@ -9,23 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool file_can_be_written(const char* path)
-{
-    int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0)
-        return false;
-    close(fd);
-    return true;
-}
-
-long regular_file_size(const char* path)
-{
-    struct stat st;
-    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
-        return -1;
-    return (long)st.st_size;
-}
-
 bool directory_is_writable(const char* path)
 {
     struct stat st;

@@ -1,11 +1,6 @@
 // Small file-system questions the settings store asks.
 #pragma once
 
-// The file can be opened for writing (it is created empty when missing,
-// an existing file is left as it is).
-bool file_can_be_written(const char* path);
-// Size of a regular file, or -1 when the path is not one.
-long regular_file_size(const char* path);
 // This process may create files in the folder.
 bool directory_is_writable(const char* path);
 // Creates the folder and its missing parents, private to the user.

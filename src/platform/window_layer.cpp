@@ -467,8 +467,13 @@ int GetMessageA(MSG* message, HWND, UINT, UINT)
             timeout.tv_sec = wait / 1000000;
             timeout.tv_nsec = (wait % 1000000) * 1000;
         }
-        if (listening)
+        if (listening) {
             XFlush(display);
+            // Flushing also reads what has arrived meanwhile into Xlib's
+            // queue, where polling the socket would never see it.
+            if (XEventsQueued(display, QueuedAlready) > 0)
+                continue;
+        }
         int ready = ppoll(&fd, 1, next ? &timeout : nullptr, nullptr);
         if (ready > 0 && (fd.revents & POLLNVAL))
             connection_lost();

@@ -302,27 +302,3 @@ void select_ini_file(bool load)
     if (load)
         transfer_settings(false);
 }
-
-bool save_settings()
-{
-    char path[FILE_NAME_SIZE];
-    ini_file_path(path, sizeof path);
-    select_config_safely(path, true);
-
-    // Allegro's flush reports nothing, so check first that the file can be
-    // opened for writing (its folder is created on the first save), and
-    // afterwards that it really holds something.
-    char folder[FILE_NAME_SIZE];
-    replace_filename(folder, path, "", sizeof folder);
-    if (folder[0] && !directory_is_writable(folder))
-        make_directories(folder);
-    if (!file_can_be_written(path))
-        return false;
-    transfer_settings(true);
-    errno = 0;
-    flush_config_file();
-    int flush_errno = errno;
-    if (regular_file_size(path) <= 0)
-        return false;
-    return flush_errno != ENOSPC && flush_errno != EIO && flush_errno != EDQUOT;
-}

@@ -20,9 +20,14 @@ void choose_ini_file_path(const char* exe_path, bool exe_folder_writable, const 
 // settings from it when `load` is set. A missing file gives every default.
 void select_ini_file(bool load);
 
-// Writes the live settings to the INI file. Returns whether the file was
-// really written; when it was not, the file keeps its old content.
+// Writes the live settings to the INI file: a new file beside it, flushed to
+// disk and renamed over it (through symbolic links, keeping its permission
+// bits). Returns whether the file was really replaced; when it was not, the
+// file keeps its old content. Either way the library's configuration is
+// then the file's text in memory, never written back by the library.
 bool save_settings();
+// The same for the file at `path`.
+bool save_settings_to(const char* path);
 
 // Loads every field from its key (save false) or writes every field (save true).
 void transfer_settings(bool save);

@@ -8,7 +8,9 @@
 #include "plasma/plasma_motion.h"
 #include "platform/allegro_x11.h"
 #include "platform/termination_signals.h"
+#include "platform/x_server_loss.h"
 #include "settings/settings.h"
+#include "shell/entry.h"
 #include "shell/fps_ring.h"
 #include "shell/frame.h"
 #include "shell/run_setup.h"
@@ -35,6 +37,9 @@ int run_screensaver(bool library_started, bool open_ini, bool load_settings)
     if (!library_started && !start_library(true, open_ini, load_settings))
         return -1;
     adapt_x11_driver();
+    // A lost server ends the run at once; the guard goes first, so the next
+    // run on a new server may start.
+    leave_when_x_server_lost(release_single_instance);
     // After Allegro's own handlers, which would end the process by the signal.
     catch_termination_signals(on_close_button);
 
@@ -66,6 +71,7 @@ int run_screensaver(bool library_started, bool open_ini, bool load_settings)
     release_termination_signals();
     if (!library_started)
         allegro_exit();
+    stop_leaving_when_x_server_lost();
     return started ? 0 : -1;
 }
 

@@ -71,18 +71,6 @@ ErrorRun run_until_error(const XvfbServer& server, const TempDir& dir, const std
     return r;
 }
 
-// The error screen that follows a full-screen mode now and then ends by
-// itself before it could be read back (the mode change's own pointer
-// motion); such a run is tried again.
-ErrorRun run_until_error_read(const XvfbServer& server, const TempDir& dir, const std::string& exe,
-                              const std::string& ini, const std::string& text)
-{
-    ErrorRun r;
-    for (int attempt = 0; attempt < 3 && !r.text_seen; attempt++)
-        r = run_until_error(server, dir, exe, ini, text);
-    return r;
-}
-
 class HostileFiles : public ::testing::Test {
 protected:
     XvfbServer server;
@@ -132,7 +120,7 @@ TEST_F(HostileFiles, EachOverflowClassEndsOnTheErrorScreen)
     }
 
     for (const std::string& file : files) {
-        ErrorRun r = run_until_error_read(server, dir, exe, image_ini(file), "ERROR: " + file + ": Couldn't read the file!");
+        ErrorRun r = run_until_error(server, dir, exe, image_ini(file), "ERROR: " + file + ": Couldn't read the file!");
         EXPECT_TRUE(r.text_seen) << file;
         EXPECT_EQ(r.status, 255) << file;
     }
@@ -147,7 +135,7 @@ TEST_F(HostileFiles, AFifoOrADeviceIsNotOpenedAndDoesNotBlock)
         std::string ini, file;
     } cases[] = {{image_ini(fifo), fifo}, {palette_ini(fifo), fifo}, {image_ini(device), device}};
     for (const Case& c : cases) {
-        ErrorRun r = run_until_error_read(server, dir, exe, c.ini, "ERROR: " + c.file + ": Couldn't read the file!");
+        ErrorRun r = run_until_error(server, dir, exe, c.ini, "ERROR: " + c.file + ": Couldn't read the file!");
         EXPECT_TRUE(r.text_seen) << c.ini;
         EXPECT_EQ(r.status, 255) << c.ini;
     }
@@ -158,7 +146,7 @@ TEST_F(HostileFiles, AHostilePaletteFileEndsOnTheErrorScreen)
     crafted::NamedFile f = crafted::hostile_files()[0];
     dir.write(f.name, f.content);
     std::string file = dir.file(f.name);
-    ErrorRun r = run_until_error_read(server, dir, exe, palette_ini(file), "ERROR: " + file + ": Couldn't read the file!");
+    ErrorRun r = run_until_error(server, dir, exe, palette_ini(file), "ERROR: " + file + ": Couldn't read the file!");
     EXPECT_TRUE(r.text_seen);
     EXPECT_EQ(r.status, 255);
 }
@@ -174,7 +162,7 @@ TEST_F(HostileFiles, ACustomModeNoScreenCanHaveEndsOnTheErrorScreen)
                           "\nImageCustomHeight = " + std::to_string(size[1]) + "\nImageCustomBPP = 32\n";
         std::string text = "ERROR! couldn't set the GFX mode we want - " + std::to_string(size[0]) + " x " +
                            std::to_string(size[1]) + " @ 32BPP";
-        ErrorRun r = run_until_error_read(server, dir, exe, ini, text);
+        ErrorRun r = run_until_error(server, dir, exe, ini, text);
         EXPECT_TRUE(r.text_seen) << text;
         EXPECT_EQ(r.status, 255) << text;
     }

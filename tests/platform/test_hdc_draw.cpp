@@ -99,18 +99,22 @@ struct Canvas {
         GetClientRect(child, &r);  // a round trip: the pixels are on the server now
     }
 
-    void close()
+    // True when the window's end woke the message loop by itself. A timer
+    // bounds the wait; its tick means the loop slept through the end.
+    bool close()
     {
-        // A timer keeps the loop awake, so that a late end of the window
-        // cannot hold the test up; it goes with the window.
-        SetTimer(child, 99, 50, nullptr);
+        SetTimer(child, 99, 2000, nullptr);
         delete host;  // destroys the host window and ours with it
         host = nullptr;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        bool ticked = false;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         MSG m;
-        while (GetMessageA(&m, 0, 0, 0) && std::chrono::steady_clock::now() < deadline)
+        while (GetMessageA(&m, 0, 0, 0) && std::chrono::steady_clock::now() < deadline) {
+            ticked = ticked || m.message == WM_TIMER;
             DispatchMessageA(&m);
+        }
         close_window_connection();
+        return !ticked;
     }
 };
 
@@ -155,7 +159,7 @@ TEST_F(HdcDraw, TrueColourWindowsShowTheBitmapsColours)
         ASSERT_TRUE(canvas.open(100, 40)) << c.name;
         canvas.draw(bitmap, 4, 6);
         Capture shot = capture_window(canvas.server.display, canvas.child);
-        canvas.close();
+        EXPECT_TRUE(canvas.close()) << c.name << ": the window's end did not wake the message loop";
 
         ASSERT_TRUE(shot.ok()) << c.name;
         for (int i = 0; i < STRIPE_COUNT; i++) {
@@ -191,7 +195,7 @@ TEST_F(HdcDraw, TenBitChannelsKeepFullScale)
     ASSERT_TRUE(canvas.open(STRIPE * STRIPE_COUNT, 4));
     canvas.draw(bitmap, 0, 0);
     std::vector<unsigned long> raw = canvas.host->raw_pixels(canvas.child);
-    canvas.close();
+    EXPECT_TRUE(canvas.close()) << "the window's end did not wake the message loop";
     destroy_bitmap(bitmap);
 
     ASSERT_EQ(raw.size(), (size_t)STRIPE * STRIPE_COUNT * 4);
@@ -207,7 +211,7 @@ TEST_F(HdcDraw, ColourMappedVisualGetsDistinctCellsWithoutFailing)
     ASSERT_TRUE(canvas.open(STRIPE * STRIPE_COUNT, 10));
     canvas.draw(bitmap, 0, 0);
     std::vector<unsigned long> raw = canvas.host->raw_pixels(canvas.child);
-    canvas.close();
+    EXPECT_TRUE(canvas.close()) << "the window's end did not wake the message loop";
     destroy_bitmap(bitmap);
 
     ASSERT_EQ(raw.size(), (size_t)STRIPE * STRIPE_COUNT * 10);
