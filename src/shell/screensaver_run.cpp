@@ -15,6 +15,7 @@
 #include "settings/settings.h"
 #include "shell/entry.h"
 #include "shell/fps_ring.h"
+#include "shell/frame_report.h"
 #include "shell/run_control.h"
 
 int fps_count = 0;
@@ -60,7 +61,9 @@ int run_screensaver(bool library_started, bool open_ini, bool load_settings)
         set_gdi_color_format();
 
         if (start_run(true, 0, 0, 0)) {
+            start_frame_count();
             main_loop();
+            report_frames();
             end_run(true);
             started = true;
         }
@@ -160,6 +163,7 @@ void main_loop()
                 break;  // back to the end test
 
             draw_frame(0);
+            count_presented_frame();
             ring.frames_this_tenth++;
             frame_due = false;
             if (should_stop())
