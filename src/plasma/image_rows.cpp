@@ -9,6 +9,7 @@
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "plasma/image_rows.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/cache_control.h>
 #include <hwy/highway.h>
 
 #include "colour/rgb_vectors-inl.h"
@@ -28,7 +29,10 @@ void modulate_image_row_vectors(const ImageRow& row)
 
 // The pixels of one batch of Lanes(D16) words, written to `out`.
 // `words` holds a whole batch, `samples` half a batch.
-template <int SPACE, int FORMAT>
+// STREAM: `out` is aligned to whole vectors, and the pixels bypass the
+// caches on their way to memory: a frame is far larger than the caches, and
+// is not read again by this process.
+template <int SPACE, int FORMAT, bool STREAM = false>
 HWY_INLINE void batch(const ImageRow& row, const uint32_t* words, const int8_t* samples, uint8_t* out)
 {
     const D16 d;
@@ -62,15 +66,28 @@ HWY_INLINE void batch(const ImageRow& row, const uint32_t* words, const int8_t* 
     const V16 top5 = hn::Set(d, 0xF8);
     if (FORMAT == ImagePixels32) {
         const V16 gb = hn::Or(hn::ShiftLeft<8>(c.g), c.b);
-        hn::StoreInterleaved2(gb, c.r, d, reinterpret_cast<uint16_t*>(out));
+        uint16_t* out16 = reinterpret_cast<uint16_t*>(out);
+        if (STREAM) {
+            HWY_ALIGN uint16_t pixels[2 * hn::MaxLanes(d)];
+            hn::StoreInterleaved2(gb, c.r, d, pixels);
+            hn::Stream(hn::Load(d, pixels), d, out16);
+            hn::Stream(hn::Load(d, pixels + hn::Lanes(d)), d, out16 + hn::Lanes(d));
+        } else {
+            hn::StoreInterleaved2(gb, c.r, d, out16);
+        }
     } else if (FORMAT == ImagePixels16) {
         const V16 v = hn::Or(hn::Or(hn::ShiftLeft<8>(hn::And(c.r, top5)), hn::ShiftLeft<3>(hn::And(c.g, hn::Set(d, 0xFC)))),
                              hn::ShiftRight<3>(c.b));
-        hn::StoreU(v, d, reinterpret_cast<uint16_t*>(out));
+        if (STREAM)
+            hn::Stream(v, d, reinterpret_cast<uint16_t*>(out));
+        else
+            hn::StoreU(v, d, reinterpret_cast<uint16_t*>(out));
     } else if (FORMAT == ImagePixels15 || FORMAT == ImagePixelsMapped8) {
         const V16 v = hn::Or(hn::Or(hn::ShiftLeft<7>(hn::And(c.r, top5)), hn::ShiftLeft<2>(hn::And(c.g, top5))),
                              hn::ShiftRight<3>(c.b));
-        if (FORMAT == ImagePixels15) {
+        if (FORMAT == ImagePixels15 && STREAM) {
+            hn::Stream(v, d, reinterpret_cast<uint16_t*>(out));
+        } else if (FORMAT == ImagePixels15) {
             hn::StoreU(v, d, reinterpret_cast<uint16_t*>(out));
         } else {
             HWY_ALIGN uint16_t index[hn::MaxLanes(d)];
@@ -98,6 +115,13 @@ void row_in(const ImageRow& row)
     const int bytes = FORMAT == ImagePixels32 ? 4 : FORMAT == ImagePixelsMapped8 ? 1 : FORMAT >= ImagePixels24Bgr ? 3 : 2;
     const size_t count = (size_t)row.count;
     size_t x = 0;
+    const bool streams = (FORMAT == ImagePixels32 || FORMAT == ImagePixels16 || FORMAT == ImagePixels15) &&
+                         reinterpret_cast<uintptr_t>(row.out) % (n * sizeof(uint16_t)) == 0;
+    if (streams) {
+        for (; x + n <= count; x += n)
+            batch<SPACE, FORMAT, true>(row, row.words + x, row.samples + x / 2, row.out + x * bytes);
+        hwy::FlushStream();
+    }
     for (; x + n <= count; x += n)
         batch<SPACE, FORMAT>(row, row.words + x, row.samples + x / 2, row.out + x * bytes);
     if (x == count)
