@@ -17,14 +17,21 @@
 #include "colour/image_builders.h"
 #include "colour/palettes.h"
 #include "display/depths.h"
-#include "display/image_source.h"
-#include "plasma/frame.h"
 #include "plasma/plasma_motion.h"
 #include "plasma/plasma_state.h"
+#include "plasma/render_paths.h"
 #include "plasma/wave_tables.h"
 #include "settings/settings.h"
 
 namespace {
+
+// The prepared image of the image cases; empty for the raw ones.
+ColourSpaceImage prepared_image = {0, 0, nullptr};
+
+bool never_cancel()
+{
+    return false;
+}
 
 // CPU time of this thread: on a shared machine, time spent waiting for a
 // core does not count against the code measured.
@@ -76,7 +83,7 @@ double frame_ms(BITMAP* b, bool applies_intensity)
     return time_ms([&] {
         advance_plasma(1.0f);
         compute_plasma_field(applies_intensity, 96);
-        render_plasma(b);
+        render_plasma(b, &prepared_image);
     });
 }
 
@@ -150,10 +157,10 @@ int main()
                 int32_t* flags = (int32_t*)colour_space_flags(&live_settings, space);
                 flags[0] = flags[1] = flags[2] = -1;
                 // The built-in colour wheel: an image of smooth hues, as photographs have.
-                if (!build_builtin_pattern(&image_record, w, h))
+                if (!build_builtin_pattern(&prepared_image, w, h, never_cancel))
                     return 1;
                 report(names[space - 1], w, h, depth, frame_ms(b, true), base);
-                release_colour_space_image(&image_record);
+                release_colour_space_image(&prepared_image);
             }
             destroy_bitmap(b);
         }
@@ -170,7 +177,7 @@ int main()
         for (int depth : {8, 32}) {
             double ms = time_ms([&] {
                 advance_colour_waves(1.0f);
-                build_funky_palette(depth);
+                build_funky_palette(shifts_for_depth(depth), plasma.colour_wave_phase);
             });
             std::printf("funky palette %s     %2d bpp %8.4f ms per build\n", spaces[space - 1], depth, ms);
         }

@@ -10,12 +10,17 @@
 #include "colour/colour_table.h"
 #include "colour/image_builders.h"
 #include "colour/palettes.h"
-#include "display/display_state.h"
-#include "display/image_source.h"
-#include "plasma/frame.h"
+#include "display/depths.h"
 #include "plasma/plasma_motion.h"
+#include "plasma/plasma_state.h"
+#include "plasma/render_paths.h"
 #include "plasma/wave_tables.h"
 #include "settings/settings.h"
+
+inline bool never_cancel()
+{
+    return false;
+}
 
 struct EngineRun {
     int width, height;   // plasma size, small
@@ -30,9 +35,9 @@ struct EngineRun {
 
 inline void run_engine(const EngineRun& r)
 {
-    display.refresh_rate = r.refresh_rate;
     clut_active = r.clut;
-    init_colour_space_image(&image_record);
+    ColourSpaceImage image;
+    init_colour_space_image(&image);
     BITMAP* target = create_bitmap_ex(r.depth, r.width, r.height);
     if (!target)
         return;
@@ -40,7 +45,7 @@ inline void run_engine(const EngineRun& r)
 
     bool image_ok = true;
     if (r.image == 1) {
-        image_ok = build_builtin_pattern(&image_record, r.width, r.height);
+        image_ok = build_builtin_pattern(&image, r.width, r.height, never_cancel);
     } else if (r.image == 2) {
         BITMAP* source = create_bitmap_ex(r.depth, r.width, r.height);
         PALETTE palette;
@@ -57,7 +62,7 @@ inline void run_engine(const EngineRun& r)
                     v = (v << 8) | r.pixels[(k + b) % r.pixel_count];
                 putpixel(source, x, y, (int)(v & ((1u << (r.depth == 32 ? 31 : r.depth)) - 1)));
             }
-        image_ok = build_colour_space_image(&image_record, source, palette);
+        image_ok = build_colour_space_image(&image, source, palette, never_cancel);
         destroy_bitmap(source);
     }
 
@@ -65,16 +70,17 @@ inline void run_engine(const EngineRun& r)
         reset_intensity(r.refresh_rate);
         init_colour_waves();
         for (float t : r.ticks) {
-            advance_time(t);
+            advance_time(t, r.refresh_rate);
             uint8_t intensity = get_current_intensity();
             compute_plasma_field(!live_settings.FullIntensityWrap && !clut_active, intensity);
-            build_simple_palette(r.depth, intensity);
-            build_funky_palette(r.depth);
-            render_plasma(target);
+            const ChannelShifts shifts = shifts_for_depth(r.depth);
+            build_simple_palette(shifts, intensity);
+            build_funky_palette(shifts, plasma.colour_wave_phase);
+            render_plasma(target, &image);
         }
     }
     free_wave_tables();
-    release_colour_space_image(&image_record);
+    release_colour_space_image(&image);
     destroy_bitmap(target);
 }
 

@@ -8,8 +8,8 @@
 #include <jpgalleg.h>
 #include <loadpng.h>
 
-#include "display/image_file_checks.h"
-#include "display/image_file_loader.h"
+#include "image/image_file_checks.h"
+#include "image/image_file_loader.h"
 
 // JPGalleg keeps its Huffman tables when it gives up on a file early and
 // drops the pointers on its next load: about 16 MB per refused file, nothing

@@ -7,7 +7,6 @@
 #include "colour/colour_space.h"
 #include "colour/image_builders.h"
 #include "settings/settings.h"
-#include "shell/run_control.h"
 
 namespace {
 
@@ -38,7 +37,7 @@ uint32_t wheel_word(int colour_space, float angle, float falloff)
 
 }  // namespace
 
-bool build_builtin_pattern(ColourSpaceImage* image, int width, int height)
+bool build_builtin_pattern(ColourSpaceImage* image, int width, int height, CancelTest cancel)
 {
     if (!allocate_colour_space_image(image, width, height))
         return false;
@@ -46,7 +45,7 @@ bool build_builtin_pattern(ColourSpaceImage* image, int width, int height)
     const long double half_height = height * 0.5L;
     int i = 0;
     for (; i < height; i++) {
-        if (should_stop())
+        if (cancel())
             break;
         const float y = (float)(i - half_height);
         uint32_t* out = image->pixels + (size_t)i * (size_t)width;

@@ -4,7 +4,6 @@
 #include "colour/colour_space.h"
 #include "colour/image_builders.h"
 #include "settings/settings.h"
-#include "shell/run_control.h"
 
 namespace {
 
@@ -79,7 +78,7 @@ void convert_row(ToColourSpace convert, BITMAP* bitmap, int y, uint32_t* out)
 
 }  // namespace
 
-bool build_colour_space_image(ColourSpaceImage* image, BITMAP* bitmap, const RGB* palette)
+bool build_colour_space_image(ColourSpaceImage* image, BITMAP* bitmap, const RGB* palette, CancelTest cancel)
 {
     const ToColourSpace convert = conversion_for(live_settings.UseColorSpace);
     if (!allocate_colour_space_image(image, bitmap->w, bitmap->h))
@@ -92,7 +91,7 @@ bool build_colour_space_image(ColourSpaceImage* image, BITMAP* bitmap, const RGB
     const size_t w = (size_t)bitmap->w;
     int y = 0;
     for (; y < bitmap->h; y++) {
-        if (should_stop())
+        if (cancel())
             break;
         uint32_t* out = image->pixels + (size_t)y * w;
         if (convert)

@@ -6,5 +6,11 @@
 #include <allegro.h>
 
 extern PALETTE colour_table;
+
+// Right shifts from 8-bit channels to one depth's channel widths.
+struct ChannelShifts {
+    int red, green, blue;
+};
+
 extern bool palette_dirty;  // changed since it was last sent to the hardware palette
 extern bool clut_active;    // the raw plasma is shown through colour_table

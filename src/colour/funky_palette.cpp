@@ -5,8 +5,6 @@
 #include "colour/colour_space.h"
 #include "colour/colour_table.h"
 #include "colour/palettes.h"
-#include "display/depths.h"
-#include "plasma/plasma_state.h"
 #include "settings/settings.h"
 
 namespace {
@@ -33,10 +31,9 @@ int low_16_bits(long double v)
 
 }  // namespace
 
-void build_funky_palette(int depth)
+void build_funky_palette(ChannelShifts shifts, const float colour_wave_phase[3])
 {
-    int sr = 0, sg = 0, sb = 0;
-    channel_shifts_for_depth(depth, &sr, &sg, &sb);
+    const int sr = shifts.red, sg = shifts.green, sb = shifts.blue;
     const int space = live_settings.FunkyPaletteEffectColourSpace;
     const StimulationWaveSettings* waves = live_settings.PlasmaColourSpaceStimulationWave;
 
@@ -49,7 +46,7 @@ void build_funky_palette(int depth)
     for (int i = 0; i < 256; i++) {
         long double a[3];
         for (int k = 0; k < 3; k++) {
-            const double s = std::sin((double)plasma.colour_wave_phase[k] + (double)pos[k]);
+            const double s = std::sin((double)colour_wave_phase[k] + (double)pos[k]);
             a[k] = s * (long double)waves[k].Amplitude + 1;
         }
         const int c1 = low_16_bits(a[1] * CHANNEL_SCALE) & 255;

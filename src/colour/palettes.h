@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
-// Grey triangle around 127 whose height is the intensity, in depth d's widths.
-void build_simple_palette(int depth, uint8_t intensity);
-// Three moving sine waves in the funky palette's colour space, in depth d's widths.
-void build_funky_palette(int depth);
+#include "colour/colour_table.h"
+
+// Grey triangle around 127 whose height is the intensity, in the widths the shifts give.
+void build_simple_palette(ChannelShifts shifts, uint8_t intensity);
+// Three sine waves at the given phases (radians) in the funky palette's colour
+// space, in the widths the shifts give.
+void build_funky_palette(ChannelShifts shifts, const float colour_wave_phase[3]);

@@ -1,12 +1,10 @@
 // The grey triangle: 127 at both ends, rising by the intensity towards the middle.
 #include "colour/colour_table.h"
 #include "colour/palettes.h"
-#include "display/depths.h"
 
-void build_simple_palette(int depth, uint8_t intensity)
+void build_simple_palette(ChannelShifts shifts, uint8_t intensity)
 {
-    int sr = 0, sg = 0, sb = 0;
-    channel_shifts_for_depth(depth, &sr, &sg, &sb);
+    const int sr = shifts.red, sg = shifts.green, sb = shifts.blue;
     const int e = intensity;
     const int floor_level = 127 - (e >> 1);
     for (int i = 0; i < 256; i++) {

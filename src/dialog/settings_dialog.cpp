@@ -9,16 +9,19 @@
 #include "dialog/control_states.h"
 #include "dialog/mode_lists.h"
 #include "display/display_setup.h"
+#include "display/library_start.h"
+#include "platform/dialog_template.h"
 #include "platform/dropped_files.h"
 #include "platform/message_box.h"
 #include "resources/dialog_ids.h"
+#include "resources/dialog_templates.h"
 #include "settings/ini_file.h"
 #include "settings/settings.h"
-#include "shell/entry.h"
-#include "shell/screensaver_run.h"
 
 // Taken when the dialog opens; Cancel gives it back.
 static Settings backup_settings;
+// What configure_settings was given, while the dialog runs.
+static DialogHost dialog_host = {nullptr, nullptr};
 
 // Numeric fields take at most this many typed characters, and only this
 // many are read back.
@@ -28,18 +31,21 @@ static const char MISSING_IMAGE_TEXT[] = "The file does not exist\nEither change
 static const char RESTORE_TEXT[] = "Restoring the default settings will overwrite the current settings. Continue?";
 static const char TEST_FAILED_TEXT[] = "Something went wrong while testing the screensaver";
 
-int configure_settings(HWND parent)
+int configure_settings(HWND parent, const DialogHost& host)
 {
     if (!start_library(true, true, true))
         return -1;
-    mode_list = get_gfx_mode_list(GFX_DIRECTX_ACCEL);
+    mode_list = get_gfx_mode_list(FULL_SCREEN_DRIVER);
     if (!mode_list) {
         allegro_exit();
         return -1;
     }
     // The list is plain memory of ours; the library is not needed meanwhile.
     allegro_exit();
-    INT_PTR shown = DialogBoxParamA(app_instance, SETTINGS_DIALOG, parent, settings_dialog_proc, 0);
+    dialog_host = host;
+    use_dialog_templates(find_dialog_template);
+    INT_PTR shown = DialogBoxParamA(dialog_host.instance, SETTINGS_DIALOG, parent, settings_dialog_proc, 0);
+    dialog_host = DialogHost{nullptr, nullptr};
     destroy_gfx_mode_list(mode_list);
     mode_list = nullptr;
     return shown == -1 ? -1 : 0;
@@ -187,7 +193,10 @@ static void press_restore_defaults(HWND dialog)
 
 static void press_test(HWND dialog)
 {
-    int result = run_screensaver(false, true, false);
+    // Only a dialog opened by configure_settings has a run to test.
+    if (!dialog_host.run_test)
+        return;
+    int result = dialog_host.run_test();
     // The full-screen window took the keyboard; the desktop gives it back on
     // Windows, an X server without a window manager does not.
     SetForegroundWindow(dialog);
@@ -321,7 +330,7 @@ static INT_PTR on_command(HWND dialog, int id, unsigned code)
         press_cancel(dialog);
         return TRUE;
     case ID_ABOUT:
-        DialogBoxParamA(app_instance, ABOUT_DIALOG, dialog, about_dialog_proc, 0);
+        DialogBoxParamA(dialog_host.instance, ABOUT_DIALOG, dialog, about_dialog_proc, 0);
         return TRUE;
     case ID_TEST:
         press_test(dialog);

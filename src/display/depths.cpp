@@ -36,3 +36,10 @@ void channel_shifts_for_depth(int d, int* red, int* green, int* blue)
     default: break;
     }
 }
+
+ChannelShifts shifts_for_depth(int d)
+{
+    ChannelShifts shifts = {0, 0, 0};
+    channel_shifts_for_depth(d, &shifts.red, &shifts.green, &shifts.blue);
+    return shifts;
+}

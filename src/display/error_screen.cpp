@@ -3,8 +3,8 @@
 
 #include "display/depths.h"
 #include "display/display_setup.h"
+#include "display/run_control.h"
 #include "platform/allegro_x11.h"
-#include "shell/run_control.h"
 
 const int ERROR_TEXT_SIZE = 512;
 

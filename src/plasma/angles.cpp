@@ -1,3 +1,4 @@
+#include "plasma/plasma_state.h"
 #include "plasma/wave_numbers.h"
 
 namespace {
@@ -9,7 +10,7 @@ const float RADIANS_PER_DEGREE = 0.017453292f;
 
 float angular_speed(float cycles_per_second)
 {
-    return (float)(TWO_PI * cycles_per_second / 60.0L);
+    return (float)(TWO_PI * cycles_per_second / TIME_UNITS_PER_SECOND);
 }
 
 float degrees_to_radians(float degrees)

@@ -2,17 +2,16 @@
 
 #include <cmath>
 
-#include "display/display_state.h"
 #include "plasma/plasma_state.h"
 #include "plasma/wave_numbers.h"
 #include "settings/settings.h"
 
-void advance_time(float ticks)
+void advance_time(float ticks, int refresh_rate)
 {
     const Settings& s = live_settings;
     // A rate of 0 would make every step infinite; the driver's fall-back is 60.
-    int rate = display.refresh_rate > 0 ? display.refresh_rate : 60;
-    float unit = (float)(60.0L / rate);
+    int rate = refresh_rate > 0 ? refresh_rate : 60;
+    float unit = (float)((long double)TIME_UNITS_PER_SECOND / rate);
 
     advance_plasma((float)((long double)s.GlobalSpeed * s.GlobalPlasmaSpeed * ticks * unit));
     if (s.ImageSource == NoImage && s.PaletteSource == FunkyPalette)

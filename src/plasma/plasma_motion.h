@@ -3,8 +3,9 @@
 
 #include <cstdint>
 
-// Advances motion, colour waves and intensity by `ticks` refresh-rate ticks.
-void advance_time(float ticks);
+// Advances motion, colour waves and intensity by `ticks` ticks of a timer
+// running at `refresh_rate` Hz.
+void advance_time(float ticks, int refresh_rate);
 void advance_plasma(float dt);        // dt in time units (1/60 s)
 void advance_colour_waves(float dt);  // dt in time units
 void init_colour_waves();

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-#include "colour/packed_pixels.h"
+#include "plasma/packed_pixels.h"
 
-// Writes `cols` pixels; an odd count ends with the first pixel of a pair.
-// 8 bpp writes the samples themselves (palette indices), on vectors of the
-// fastest kind the processor has; the other depths look each sample up in
-// `packed` and store its pair at once.
-void write_raw_line(const PackedPixels& packed, const uint8_t* samples, int cols, uint8_t* line);
+// Writes `cols` pixels into `first` and, unless null, the same into
+// `second`; an odd count ends with the first pixel of a pair. Each sample is
+// looked up in `packed` and its pair stored at once (8 bpp stores the sample
+// itself), on vectors of the fastest kind the processor has.
+void write_raw_lines(const PackedPixels& packed, const uint8_t* samples, int cols, uint8_t* first, uint8_t* second);

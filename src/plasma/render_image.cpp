@@ -3,8 +3,7 @@
 #include <cstdint>
 
 #include "colour/colour_space.h"
-#include "display/image_source.h"
-#include "plasma/frame.h"
+#include "plasma/centring.h"
 #include "plasma/image_rows.h"
 #include "plasma/plasma_state.h"
 #include "plasma/render_paths.h"
@@ -27,10 +26,10 @@ int image_pixel_format(int depth)
 
 }  // namespace
 
-void render_image_plasma(BITMAP* target)
+void render_image_plasma(BITMAP* target, const ColourSpaceImage& image)
 {
-    const int width = image_record.width;
-    const int height = image_record.height;
+    const int width = image.width;
+    const int height = image.height;
     const int space = live_settings.UseColorSpace;
     const int32_t* flags = colour_space_flags(&live_settings, space);
     // No conversion exists for other spaces (the image holds zeros then).
@@ -44,7 +43,7 @@ void render_image_plasma(BITMAP* target)
     // Without an RGB map, makecol8 searches the palette: only the reference does that.
     if (format < 0 || (format == ImagePixelsMapped8 && !rgb_map)) {
         if (format >= 0)
-            render_image_plasma_reference(target);
+            render_image_plasma_reference(target, image);
         return;
     }
 
@@ -67,7 +66,7 @@ void render_image_plasma(BITMAP* target)
 
     acquire_bitmap(target);
     for (int y = 0; y < rows; y++) {
-        row.words = image_record.pixels + (size_t)y * width;
+        row.words = image.pixels + (size_t)y * width;
         row.samples = (const int8_t*)plasma.plasma_field + (size_t)(y >> 1) * plasma.half_width;
         row.out = (uint8_t*)bmp_write_line(target, y0 + y) + (size_t)x0 * bytes;
         modulate_image_row(row);

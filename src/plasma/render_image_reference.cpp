@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "colour/colour_space.h"
-#include "display/image_source.h"
-#include "plasma/frame.h"
+#include "plasma/centring.h"
+#include "plasma/pixel_writers.h"
 #include "plasma/plasma_state.h"
 #include "plasma/render_paths.h"
 #include "settings/settings.h"
@@ -28,11 +28,12 @@ inline uint8_t clamp_byte(int v)
     return (uint8_t)(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
+// The packed RGB of a converted pixel, brought to each depth's widths.
 struct Put8 {
     static const int BYTES = 1;
     void operator()(uint8_t* l, int x, uint32_t rgb) const
     {
-        l[x] = (uint8_t)makecol8((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+        put_pixel_8(l, x, (uint8_t)makecol8((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
     }
 };
 
@@ -40,7 +41,7 @@ struct Put15 {
     static const int BYTES = 2;
     void operator()(uint8_t* l, int x, uint32_t rgb) const
     {
-        ((uint16_t*)l)[x] = (uint16_t)(((rgb & 0xF80000) >> 9) | ((rgb & 0xF800) >> 6) | ((rgb & 0xF8) >> 3));
+        put_pixel_15(l, x, (rgb >> 19) & 0x1F, (rgb >> 11) & 0x1F, (rgb >> 3) & 0x1F);
     }
 };
 
@@ -48,7 +49,7 @@ struct Put16 {
     static const int BYTES = 2;
     void operator()(uint8_t* l, int x, uint32_t rgb) const
     {
-        ((uint16_t*)l)[x] = (uint16_t)(((rgb & 0xF80000) >> 8) | ((rgb & 0xFC00) >> 5) | ((rgb & 0xF8) >> 3));
+        put_pixel_16(l, x, (rgb >> 19) & 0x1F, (rgb >> 10) & 0x3F, (rgb >> 3) & 0x1F);
     }
 };
 
@@ -56,10 +57,7 @@ struct Put24Bgr {
     static const int BYTES = 3;
     void operator()(uint8_t* l, int x, uint32_t rgb) const
     {
-        uint8_t* p = l + 3 * x;
-        p[0] = (uint8_t)rgb;
-        p[1] = (uint8_t)(rgb >> 8);
-        p[2] = (uint8_t)(rgb >> 16);
+        put_pixel_24_bgr(l, x, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
     }
 };
 
@@ -67,27 +65,27 @@ struct Put24Rgb {
     static const int BYTES = 3;
     void operator()(uint8_t* l, int x, uint32_t rgb) const
     {
-        uint8_t* p = l + 3 * x;
-        p[0] = (uint8_t)(rgb >> 16);
-        p[1] = (uint8_t)(rgb >> 8);
-        p[2] = (uint8_t)rgb;
+        put_pixel_24_rgb(l, x, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
     }
 };
 
 struct Put32 {
     static const int BYTES = 4;
-    void operator()(uint8_t* l, int x, uint32_t rgb) const { ((uint32_t*)l)[x] = rgb; }
+    void operator()(uint8_t* l, int x, uint32_t rgb) const
+    {
+        put_pixel_32(l, x, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    }
 };
 
 template <ToRgb CONVERT, typename Put>
-void draw_image(BITMAP* target, const ImageSpan& span, ChannelMasks masks)
+void draw_image(BITMAP* target, const ColourSpaceImage& image, const ImageSpan& span, ChannelMasks masks)
 {
     const Put put;
-    const int width = image_record.width;
+    const int width = image.width;
     const int hw = plasma.half_width;
     for (int y = 0; y < span.rows; y++) {
         uint8_t* line = (uint8_t*)bmp_write_line(target, span.y0 + y) + (size_t)span.x0 * Put::BYTES;
-        const uint32_t* words = image_record.pixels + (size_t)y * width;
+        const uint32_t* words = image.pixels + (size_t)y * width;
         const int8_t* samples = (const int8_t*)plasma.plasma_field + (size_t)(y >> 1) * hw;
         for (int x = 0; x < span.cols; x++) {
             const int p = samples[x >> 1];
@@ -103,22 +101,23 @@ void draw_image(BITMAP* target, const ImageSpan& span, ChannelMasks masks)
 }
 
 template <typename Put>
-void draw_in_space(BITMAP* target, const ImageSpan& span, ChannelMasks masks, int space)
+void draw_in_space(BITMAP* target, const ColourSpaceImage& image, const ImageSpan& span, ChannelMasks masks,
+                   int space)
 {
     switch (space) {
-    case ColourSpaceRGB: draw_image<rgb_to_rgb_packed, Put>(target, span, masks); break;
-    case ColourSpaceHSV: draw_image<hsv_to_rgb, Put>(target, span, masks); break;
-    case ColourSpaceHLS: draw_image<hls_to_rgb, Put>(target, span, masks); break;
+    case ColourSpaceRGB: draw_image<rgb_to_rgb_packed, Put>(target, image, span, masks); break;
+    case ColourSpaceHSV: draw_image<hsv_to_rgb, Put>(target, image, span, masks); break;
+    case ColourSpaceHLS: draw_image<hls_to_rgb, Put>(target, image, span, masks); break;
     default: break;
     }
 }
 
 }  // namespace
 
-void render_image_plasma_reference(BITMAP* target)
+void render_image_plasma_reference(BITMAP* target, const ColourSpaceImage& image)
 {
-    const int width = image_record.width;
-    const int height = image_record.height;
+    const int width = image.width;
+    const int height = image.height;
     const int space = live_settings.UseColorSpace;
     const int32_t* flags = colour_space_flags(&live_settings, space);
     // No conversion exists for other spaces (the image holds zeros then).
@@ -139,16 +138,16 @@ void render_image_plasma_reference(BITMAP* target)
 
     acquire_bitmap(target);
     switch (bitmap_color_depth(target)) {
-    case 8: draw_in_space<Put8>(target, span, masks, space); break;
-    case 15: draw_in_space<Put15>(target, span, masks, space); break;
-    case 16: draw_in_space<Put16>(target, span, masks, space); break;
+    case 8: draw_in_space<Put8>(target, image, span, masks, space); break;
+    case 15: draw_in_space<Put15>(target, image, span, masks, space); break;
+    case 16: draw_in_space<Put16>(target, image, span, masks, space); break;
     case 24:
         if (_rgb_b_shift_24 == 0)
-            draw_in_space<Put24Bgr>(target, span, masks, space);
+            draw_in_space<Put24Bgr>(target, image, span, masks, space);
         else
-            draw_in_space<Put24Rgb>(target, span, masks, space);
+            draw_in_space<Put24Rgb>(target, image, span, masks, space);
         break;
-    case 32: draw_in_space<Put32>(target, span, masks, space); break;
+    case 32: draw_in_space<Put32>(target, image, span, masks, space); break;
     default: break;
     }
     release_bitmap(target);

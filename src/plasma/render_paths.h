@@ -3,10 +3,14 @@
 
 #include <allegro.h>
 
+#include "colour/colour_space_image.h"
+
+// The field over `image` when it holds pixels, else the raw field.
+void render_plasma(BITMAP* target, const ColourSpaceImage* image);
 void render_raw_plasma(BITMAP* target);
-void render_image_plasma(BITMAP* target);
+void render_image_plasma(BITMAP* target, const ColourSpaceImage& image);
 
 // The same, one pixel at a time with the scalar conversions: the references
 // that the vector forms above must match bit for bit.
 void render_raw_plasma_reference(BITMAP* target);
-void render_image_plasma_reference(BITMAP* target);
+void render_image_plasma_reference(BITMAP* target, const ColourSpaceImage& image);

@@ -1,13 +1,11 @@
-#include "display/image_source.h"
-#include "plasma/frame.h"
 #include "plasma/render_paths.h"
 
-void render_plasma(BITMAP* target)
+void render_plasma(BITMAP* target, const ColourSpaceImage* image)
 {
     if (!target)
         return;
-    if (colour_space_image_valid(&image_record))
-        render_image_plasma(target);
+    if (image && colour_space_image_valid(image))
+        render_image_plasma(target, *image);
     else
         render_raw_plasma(target);
 }

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "colour/colour_table.h"
-#include "colour/packed_pixels.h"
-#include "plasma/frame.h"
+#include "plasma/centring.h"
+#include "plasma/packed_pixels.h"
 #include "plasma/plasma_state.h"
 #include "plasma/raw_rows.h"
 #include "plasma/render_paths.h"
@@ -30,18 +30,30 @@ void render_raw_plasma(BITMAP* target)
     if (cols <= 0)
         return;
 
+    const bool memory = is_memory_bitmap(target);
     acquire_bitmap(target);
     for (int r = 0; r < hh; r++) {
         const int y = y0 + 2 * r;
         if (y >= target->h)
             break;
+        const uint8_t* samples = field + (size_t)r * hw;
+        const bool two_lines = y + 1 < target->h;
         uint8_t* first = (uint8_t*)bmp_write_line(target, y) + (size_t)x0 * bytes;
-        write_raw_line(packed, field + (size_t)r * hw, cols, first);
+        if (memory) {
+            // Line pointers of memory bitmaps stay valid: both lines of the
+            // blocks from the same lookups.
+            uint8_t* second = two_lines ? target->line[y + 1] + (size_t)x0 * bytes : nullptr;
+            write_raw_lines(packed, samples, cols, first, second);
+            bmp_unwrite_line(target);
+            continue;
+        }
+        // Elsewhere (the screen) a line reaches the display when it is
+        // closed: one line open at a time, the second a copy of the first.
+        write_raw_lines(packed, samples, cols, first, nullptr);
         bmp_unwrite_line(target);
-        // The second line of the blocks is the first one again.
-        if (y + 1 < target->h) {
+        if (two_lines) {
             uint8_t* second = (uint8_t*)bmp_write_line(target, y + 1) + (size_t)x0 * bytes;
-            memcpy(second, first, (size_t)cols * bytes);
+            memmove(second, first, (size_t)cols * bytes);
             bmp_unwrite_line(target);
         }
     }

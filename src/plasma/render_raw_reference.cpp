@@ -2,7 +2,8 @@
 #include <cstdint>
 
 #include "colour/colour_table.h"
-#include "plasma/frame.h"
+#include "plasma/centring.h"
+#include "plasma/pixel_writers.h"
 #include "plasma/plasma_state.h"
 #include "plasma/render_paths.h"
 
@@ -39,7 +40,7 @@ void row_8(BITMAP* target, const RowSpan& span, const uint8_t* samples)
     for (int k = 0; k < span.lines; k++) {
         uint8_t* line = open_line(target, span.first_line + k, span.x0, 1);
         // The sample is the palette index, with or without the colour table.
-        doubled_line(line, samples, span.cols, [](uint8_t* l, int x, uint8_t s) { l[x] = s; });
+        doubled_line(line, samples, span.cols, [](uint8_t* l, int x, uint8_t s) { put_pixel_8(l, x, s); });
         bmp_unwrite_line(target);
     }
 }
@@ -51,12 +52,12 @@ void row_15(BITMAP* target, const RowSpan& span, const uint8_t* samples)
         if (clut_active) {
             doubled_line(line, samples, span.cols, [](uint8_t* l, int x, uint8_t s) {
                 const RGB& e = colour_table[s];
-                ((uint16_t*)l)[x] = (uint16_t)((e.r << 10) + (e.g << 5) + e.b);
+                put_pixel_15(l, x, e.r, e.g, e.b);
             });
         } else {
             doubled_line(line, samples, span.cols, [](uint8_t* l, int x, uint8_t s) {
                 unsigned g = s >> 3;
-                ((uint16_t*)l)[x] = (uint16_t)((g << 10) + (g << 5) + g);
+                put_pixel_15(l, x, g, g, g);
             });
         }
         bmp_unwrite_line(target);
@@ -70,11 +71,11 @@ void row_16(BITMAP* target, const RowSpan& span, const uint8_t* samples)
         if (clut_active) {
             doubled_line(line, samples, span.cols, [](uint8_t* l, int x, uint8_t s) {
                 const RGB& e = colour_table[s];
-                ((uint16_t*)l)[x] = (uint16_t)((e.r << 11) + (e.g << 5) + e.b);
+                put_pixel_16(l, x, e.r, e.g, e.b);
             });
         } else {
             doubled_line(line, samples, span.cols, [](uint8_t* l, int x, uint8_t s) {
-                ((uint16_t*)l)[x] = (uint16_t)(((s >> 3) << 11) + ((s >> 2) << 5) + (s >> 3));
+                put_pixel_16(l, x, s >> 3, s >> 2, s >> 3);
             });
         }
         bmp_unwrite_line(target);
@@ -88,24 +89,17 @@ void row_24(BITMAP* target, const RowSpan& span, const uint8_t* samples)
         uint8_t* line = open_line(target, span.first_line + k, span.x0, 3);
         if (!clut_active) {
             doubled_line(line, samples, span.cols, [](uint8_t* l, int x, uint8_t s) {
-                uint8_t* p = l + 3 * x;
-                p[0] = p[1] = p[2] = s;
+                put_pixel_24_rgb(l, x, s, s, s);
             });
         } else if (blue_first) {
             doubled_line(line, samples, span.cols, [](uint8_t* l, int x, uint8_t s) {
                 const RGB& e = colour_table[s];
-                uint8_t* p = l + 3 * x;
-                p[0] = e.b;
-                p[1] = e.g;
-                p[2] = e.r;
+                put_pixel_24_bgr(l, x, e.r, e.g, e.b);
             });
         } else {
             doubled_line(line, samples, span.cols, [](uint8_t* l, int x, uint8_t s) {
                 const RGB& e = colour_table[s];
-                uint8_t* p = l + 3 * x;
-                p[0] = e.r;
-                p[1] = e.g;
-                p[2] = e.b;
+                put_pixel_24_rgb(l, x, e.r, e.g, e.b);
             });
         }
         bmp_unwrite_line(target);
@@ -119,11 +113,11 @@ void row_32(BITMAP* target, const RowSpan& span, const uint8_t* samples)
         if (clut_active) {
             doubled_line(line, samples, span.cols, [](uint8_t* l, int x, uint8_t s) {
                 const RGB& e = colour_table[s];
-                ((uint32_t*)l)[x] = ((uint32_t)e.r << 16) + ((uint32_t)e.g << 8) + e.b;
+                put_pixel_32(l, x, e.r, e.g, e.b);
             });
         } else {
             doubled_line(line, samples, span.cols, [](uint8_t* l, int x, uint8_t s) {
-                ((uint32_t*)l)[x] = s * 0x010101u;
+                put_pixel_32(l, x, s, s, s);
             });
         }
         bmp_unwrite_line(target);

@@ -15,6 +15,7 @@ const HWND FIRST_HANDLE = 0x40000000;
 HWND next_handle = FIRST_HANDLE;
 std::map<HWND, DialogRecord*> dialogs;
 std::map<HWND, ControlRecord*> controls;
+DialogTemplateLookup template_lookup = nullptr;
 
 struct PostedMessage {
     HWND window;
@@ -160,9 +161,14 @@ void send_command(DialogRecord* d, int id, UINT code, HWND control)
     send_to_dialog(d, WM_COMMAND, MAKEWPARAM((unsigned)id, code), (LPARAM)control);
 }
 
+void use_dialog_templates(DialogTemplateLookup lookup)
+{
+    template_lookup = lookup;
+}
+
 INT_PTR DialogBoxParamA(HINSTANCE, int template_id, HWND owner, DLGPROC proc, LPARAM param)
 {
-    const DialogTemplate* t = find_dialog_template(template_id);
+    const DialogTemplate* t = template_lookup ? template_lookup(template_id) : nullptr;
     if (!t || !proc || !start_gtk())
         return -1;
 

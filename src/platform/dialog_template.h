@@ -57,8 +57,10 @@ struct DialogTemplate {
     int control_count;
 };
 
-// The template of a dialog resource, or null.
-const DialogTemplate* find_dialog_template(int id);
+// Where the templates of the program's dialog resources are found: the
+// template of an id, or null. DialogBoxParamA asks the one given last.
+typedef const DialogTemplate* (*DialogTemplateLookup)(int id);
+void use_dialog_templates(DialogTemplateLookup lookup);
 
 // Dialog units to pixels, for an 8-point sans font at 96 dpi.
 inline int dialog_units_to_x(int units) { return (units * 3 + 1) / 2; }

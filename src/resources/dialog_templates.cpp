@@ -1,5 +1,6 @@
 // Dialogs 105 (settings) and 107 (About box).
-#include "platform/dialog_template.h"
+#include "resources/dialog_templates.h"
+
 #include "resources/dialog_ids.h"
 
 namespace {

@@ -13,6 +13,16 @@
 HINSTANCE app_instance = nullptr;
 HINSTANCE app_prev_instance = nullptr;
 
+namespace {
+
+// The dialog's "Test": a full-screen run with the settings being edited.
+int run_test()
+{
+    return run_screensaver(false, true, false);
+}
+
+}  // namespace
+
 CommandLine parse_command_line(const char* text)
 {
     CommandLine c;
@@ -41,7 +51,7 @@ int WinMain(HINSTANCE instance, HINSTANCE prev_instance, const char* command_lin
         result = change_password(window);
         break;
     case 'c':
-        result = configure_settings(window);
+        result = configure_settings(window, DialogHost{app_instance, run_test});
         break;
     case 'p':
         result = run_preview(window);

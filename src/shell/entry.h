@@ -17,10 +17,6 @@ CommandLine parse_command_line(const char* text);
 
 int WinMain(HINSTANCE instance, HINSTANCE prev_instance, const char* command_line, int show_command);
 
-// Starts Allegro for the preview, the dialog and the dialog's OK: SYSTEM_AUTODETECT
-// or SYSTEM_NONE, optionally selecting the INI file and loading the settings.
-bool start_library(bool autodetect_system, bool open_ini, bool load_settings);
-
 // Asks the system to change the screensaver password; always 0.
 int change_password(HWND parent);
 

@@ -1,17 +1,9 @@
-#include "platform/system_library.h"
 #include "shell/entry.h"
 
-typedef unsigned long (*PwdChangePasswordFunction)(const char* provider, HWND parent,
-                                                   unsigned long, unsigned long);
-
-int change_password(HWND parent)
+// The system's screensaver-password change lives in a Windows library that
+// X11 has no counterpart of: the request ends at once, as it does on Windows
+// when that library cannot be loaded.
+int change_password(HWND)
 {
-    HMODULE module = LoadLibraryA("MPR.DLL");
-    if (!module)
-        return 0;
-    FARPROC proc = GetProcAddress(module, "PwdChangePasswordA");
-    if (proc)
-        reinterpret_cast<PwdChangePasswordFunction>(proc)("SCRSAVE", parent, 0, 0);
-    FreeLibrary(module);
     return 0;
 }

@@ -4,14 +4,14 @@
 #include <cstdlib>
 
 #include "display/display_state.h"
-#include "plasma/frame.h"
+#include "display/library_start.h"
+#include "display/run_control.h"
 #include "plasma/plasma_motion.h"
-#include "platform/gdi_color_format.h"
 #include "platform/hdc_draw.h"
 #include "platform/window_layer.h"
 #include "shell/entry.h"
-#include "shell/run_control.h"
-#include "shell/screensaver_run.h"
+#include "shell/frame.h"
+#include "shell/run_setup.h"
 
 static const char PREVIEW_CLASS_NAME[] = "sspreview";
 static const UINT PREVIEW_TIMER_PERIOD_MS = 15;
@@ -32,7 +32,7 @@ LRESULT preview_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
         return 0;
     }
     case WM_TIMER:
-        advance_time(PREVIEW_TICKS_PER_TIMER);
+        advance_time(PREVIEW_TICKS_PER_TIMER, display.refresh_rate);
         InvalidateRect(window, nullptr, FALSE);
         return 0;
     case WM_PAINT: {
@@ -80,7 +80,6 @@ int run_preview(HWND parent)
     if (!start_library(false, true, true))
         exit(0);
     set_palette(default_palette);
-    set_gdi_color_format();
 
     // Without keyboard or mouse, the preparation's stop tests must not fire.
     run_control.quit_requested = false;

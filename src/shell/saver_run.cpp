@@ -8,14 +8,17 @@
 #include <deque>
 
 #include "display/display_state.h"
-#include "plasma/frame.h"
+#include "display/library_start.h"
+#include "display/run_control.h"
 #include "plasma/plasma_motion.h"
-#include "platform/gdi_color_format.h"
+#include "plasma/plasma_state.h"
 #include "platform/hdc_draw.h"
+#include "platform/termination_signals.h"
 #include "platform/window_layer.h"
 #include "settings/settings.h"
 #include "shell/entry.h"
-#include "shell/run_control.h"
+#include "shell/frame.h"
+#include "shell/run_setup.h"
 #include "shell/screensaver_run.h"
 
 namespace {
@@ -45,7 +48,8 @@ struct SaverState {
 
 SaverState saver;
 
-void on_stop_signal(int)
+// Runs in signal context: it only sets the flag the timer message reads.
+void on_stop_signal()
 {
     stop_signal = 1;
 }
@@ -114,7 +118,7 @@ LRESULT saver_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
         if (elapsed > LONGEST_STEP_SECONDS)
             elapsed = LONGEST_STEP_SECONDS;
         if (saver.running)
-            advance_time((float)(elapsed * 60.0));
+            advance_time((float)(elapsed * TIME_UNITS_PER_SECOND), display.refresh_rate);
         InvalidateRect(window, nullptr, FALSE);
         return 0;
     }
@@ -191,14 +195,9 @@ int run_saver(const SaverOptions& options)
         return 1;
     }
     // After the library, whose own handlers would end the process at once.
-    struct sigaction action = {};
-    action.sa_handler = on_stop_signal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    catch_termination_signals(on_stop_signal);
 
     set_palette(default_palette);
-    set_gdi_color_format();
     if (options.show_fps)
         live_settings.DisplayStats = -1;
     bool lowered = live_settings.UseIdlePriorityClass != 0;
@@ -237,6 +236,7 @@ int run_saver(const SaverOptions& options)
     end_saver_run();
     if (lowered)
         restore_priority();
+    release_termination_signals();
     allegro_exit();
     return result;
 }

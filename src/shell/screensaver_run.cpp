@@ -2,21 +2,17 @@
 
 #include <allegro.h>
 
-#include "colour/colour_space_image.h"
-#include "display/display_setup.h"
 #include "display/display_state.h"
-#include "display/image_source.h"
-#include "plasma/frame.h"
+#include "display/library_start.h"
+#include "display/run_control.h"
 #include "plasma/plasma_motion.h"
-#include "plasma/wave_tables.h"
 #include "platform/allegro_x11.h"
-#include "platform/gdi_color_format.h"
 #include "platform/termination_signals.h"
 #include "settings/settings.h"
-#include "shell/entry.h"
 #include "shell/fps_ring.h"
+#include "shell/frame.h"
 #include "shell/frame_report.h"
-#include "shell/run_control.h"
+#include "shell/run_setup.h"
 
 int fps_count = 0;
 
@@ -58,8 +54,6 @@ int run_screensaver(bool library_started, bool open_ini, bool load_settings)
         run_control.display_active = true;
         set_display_switch_callback(SWITCH_OUT, on_switch_out);
 
-        set_gdi_color_format();
-
         if (start_run(true, 0, 0, 0)) {
             start_frame_count();
             main_loop();
@@ -76,45 +70,6 @@ int run_screensaver(bool library_started, bool open_ini, bool load_settings)
     if (!library_started)
         allegro_exit();
     return started ? 0 : -1;
-}
-
-bool start_run(bool full_screen, int width, int height, int depth)
-{
-    if (!setup_display(full_screen, width, height, depth)) {
-        release_display(full_screen);
-        return false;
-    }
-    int w = 0, h = 0;
-    get_plasma_size(&w, &h);
-    if (!build_wave_tables(w, h)) {
-        free_wave_tables();
-        release_display(full_screen);
-        return false;
-    }
-    reset_intensity(display.refresh_rate);
-    return true;
-}
-
-void end_run(bool full_screen)
-{
-    free_wave_tables();
-    release_display(full_screen);
-}
-
-void get_plasma_size(int* width, int* height)
-{
-    if (colour_space_image_valid(&image_record)) {
-        *width = image_record.width;
-        *height = image_record.height;
-        return;
-    }
-    BITMAP* target = display.draw_target;
-    *width = target ? target->w : 0;
-    *height = target ? target->h : 0;
-    if (live_settings.ConfineEverythingToSquare) {
-        int side = *width < *height ? *width : *height;
-        *width = *height = side;
-    }
 }
 
 void main_loop()
@@ -143,7 +98,7 @@ void main_loop()
                     poll_keyboard();
                 if (mouse_needs_poll())
                     poll_mouse();
-                advance_time((float)n);
+                advance_time((float)n, display.refresh_rate);
                 frame_due = true;
                 // Ticks that arrived meanwhile stay pending.
                 run_control.frame_ticks -= n;

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "shell/run_control.h"
+#include "display/run_control.h"
 
 inline void start_library_without_hardware()
 {

@@ -18,6 +18,7 @@
 #include "platform/message_box.h"
 #include "platform/open_file_dialog.h"
 #include "resources/dialog_ids.h"
+#include "resources/dialog_templates.h"
 #include "settings/settings.h"
 #include "xvfb_server.h"
 
@@ -90,6 +91,7 @@ inline INT_PTR run_settings_dialog(DialogBody body, ModeList& modes = desktop_mo
     mode_list = &modes.list;
     message_boxes.clear();
     set_dialog_shown_hook(call_body, &body);
+    use_dialog_templates(find_dialog_template);
     INT_PTR result = DialogBoxParamA(nullptr, SETTINGS_DIALOG, 0, settings_dialog_proc, 0);
     set_dialog_shown_hook(nullptr, nullptr);
     mode_list = nullptr;

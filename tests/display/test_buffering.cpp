@@ -10,8 +10,9 @@
 #include "display/display_setup.h"
 #include "display/display_state.h"
 #include "display/frame_present.h"
+#include "display/run_control.h"
 #include "settings/settings.h"
-#include "shell/run_control.h"
+#include "shell/run_setup.h"
 #include "xvfb_server.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "../display/crafted_images.h"
+#include "../image/crafted_images.h"
 #include "screen_capture.h"
 #include "temp_dir.h"
 #include "test_process.h"

@@ -11,9 +11,10 @@
 #include <cstring>
 #include <vector>
 
+#include "colour/colour_space_image.h"
 #include "colour/colour_table.h"
-#include "display/image_source.h"
 #include "plasma/plasma_state.h"
+#include "plasma/render_paths.h"
 #include "settings/settings.h"
 
 const int DEPTHS[] = {8, 15, 16, 24, 32};
@@ -33,9 +34,8 @@ protected:
     {
         assign_settings(&live_settings, &default_settings);
         saved_plasma = plasma;
-        saved_image = image_record;
         saved_shift_24 = _rgb_b_shift_24;
-        image_record = ColourSpaceImage{0, 0, nullptr};
+        image = ColourSpaceImage{0, 0, nullptr};
         clut_active = false;
         memset(colour_table, 0, sizeof(PALETTE));
         memset(&map, 0, sizeof map);
@@ -45,7 +45,6 @@ protected:
     void TearDown() override
     {
         plasma = saved_plasma;
-        image_record = saved_image;
         _rgb_b_shift_24 = saved_shift_24;
         rgb_map = nullptr;
         for (BITMAP* b : bitmaps)
@@ -64,7 +63,7 @@ protected:
     void set_image(int width, int height, uint32_t fill)
     {
         pixels.assign((size_t)width * height, fill);
-        image_record = ColourSpaceImage{width, height, pixels.data()};
+        image = ColourSpaceImage{width, height, pixels.data()};
     }
 
     BITMAP* bitmap(int depth, int width, int height, uint8_t sentinel)
@@ -113,11 +112,11 @@ protected:
 
     std::vector<uint8_t> field;
     std::vector<uint32_t> pixels;
+    ColourSpaceImage image;  // the prepared image the renderer is given
     RGB_MAP map;
     std::vector<BITMAP*> bitmaps;
 
 private:
     PlasmaState saved_plasma;
-    ColourSpaceImage saved_image;
     int saved_shift_24;
 };

@@ -1,7 +1,6 @@
 // Motion in time: phases, roll, colour waves, the time unit and the intensity rise.
 #include <gtest/gtest.h>
 
-#include "display/display_state.h"
 #include "plasma/plasma_motion.h"
 #include "plasma/plasma_state.h"
 #include "settings/settings.h"
@@ -14,7 +13,6 @@ protected:
     {
         assign_settings(&live_settings, &default_settings);
         plasma = PlasmaState{};
-        display.refresh_rate = 60;
     }
 };
 
@@ -77,7 +75,6 @@ TEST_F(PlasmaMotion, AdvanceTimeConvertsTicksToTimeUnits)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rate);
         plasma = PlasmaState{};
-        display.refresh_rate = c.rate;
         live_settings.GlobalSpeed = c.global;
         live_settings.GlobalPlasmaSpeed = c.plasma_speed;
         live_settings.GlobalPlasmaColourSpeed = c.colour_speed;
@@ -86,7 +83,7 @@ TEST_F(PlasmaMotion, AdvanceTimeConvertsTicksToTimeUnits)
         live_settings.PlasmaRollSpeed = 1.0f;
         plasma.source_speed_y[2] = 1.0f;
         plasma.colour_wave_speed[1] = 1.0f;
-        advance_time(c.ticks);
+        advance_time(c.ticks, c.rate);
         EXPECT_FLOAT_EQ(plasma.roll, c.expected_units);
         EXPECT_FLOAT_EQ(plasma.source_phase_y[2], c.expected_units);
         EXPECT_FLOAT_EQ(plasma.colour_wave_phase[1], c.expected_colour_units);

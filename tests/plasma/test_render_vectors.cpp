@@ -2,6 +2,7 @@
 // references, on every SIMD target: random fields, images, colour tables,
 // channel flags, odd sizes and sub-bitmaps at odd offsets, every depth and
 // colour space. Any differing byte of the parent bitmap fails.
+#include <functional>
 #include <random>
 
 #include "plasma/render_paths.h"
@@ -30,8 +31,9 @@ protected:
 
     // The same sub-bitmap of two equal parents drawn by `vector` and by
     // `reference`; the parents must end equal.
-    void expect_same_frame(int depth, int width, int height, int sub_x, int sub_y, void (*vector)(BITMAP*),
-                           void (*reference)(BITMAP*), const char* what)
+    void expect_same_frame(int depth, int width, int height, int sub_x, int sub_y,
+                           const std::function<void(BITMAP*)>& vector, const std::function<void(BITMAP*)>& reference,
+                           const char* what)
     {
         BITMAP* parents[2];
         BITMAP* subs[2];
@@ -58,6 +60,7 @@ protected:
         void TestBody() override {}
         using RenderTest::bitmap;
         using RenderTest::field;
+        using RenderTest::image;
         using RenderTest::map;
         using RenderTest::pixels;
         using RenderTest::set_field;
@@ -114,8 +117,10 @@ TEST_P(RenderVectors, ImageFramesMatchTheReference)
             for (int depth : DEPTHS)
                 for (int shift : {0, 16}) {
                     _rgb_b_shift_24 = shift;
-                    expect_same_frame(depth, width, height, sub_x, sub_y, render_image_plasma,
-                                      render_image_plasma_reference, "image");
+                    expect_same_frame(
+                        depth, width, height, sub_x, sub_y,
+                        [&](BITMAP* b) { render_image_plasma(b, fixture.image); },
+                        [&](BITMAP* b) { render_image_plasma_reference(b, fixture.image); }, "image");
                 }
         }
     }

@@ -17,6 +17,7 @@
 #include "platform/dropped_files.h"
 #include "platform/message_box.h"
 #include "platform/open_file_dialog.h"
+#include "resources/dialog_templates.h"
 #include "test_process.h"
 #include "xvfb_server.h"
 
@@ -89,6 +90,7 @@ INT_PTR run_dialog(int template_id, std::function<void(HWND)> what)
     received.clear();
     body = std::move(what);
     set_dialog_shown_hook(run_body, nullptr);
+    use_dialog_templates(find_dialog_template);
     INT_PTR result = DialogBoxParamA(nullptr, template_id, 0, recording_proc, 0);
     set_dialog_shown_hook(nullptr, nullptr);
     return result;

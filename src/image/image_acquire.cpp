@@ -1,0 +1,84 @@
+#include "display/display_setup.h"
+#include "image/image_file_loader.h"
+#include "image/image_source.h"
+#include "platform/desktop_capture.h"
+#include "platform/wallpaper.h"
+#include "settings/settings.h"
+
+namespace {
+
+void set_source_size_from_image()
+{
+    source_width = source_image->w;
+    source_height = source_image->h;
+    source_depth = bitmap_color_depth(source_image);
+    source_pixel_layout = current_pixel_layout(source_depth);
+}
+
+bool load_source_file(const char* name)
+{
+    // Keep the file's own depth; otherwise Allegro reduces it to 8 bits
+    // while no graphics mode is set.
+    set_color_conversion(COLORCONV_NONE);
+    if (!exists(name)) {
+        show_error_and_wait("ERROR: %s: This file does not exist!", name);
+        return false;
+    }
+    source_image = load_image_file(name, source_palette);
+    if (source_image && (source_image->w <= 0 || source_image->h <= 0)) {
+        destroy_bitmap(source_image);
+        source_image = nullptr;
+    }
+    if (!source_image) {
+        show_error_and_wait("ERROR: %s: Couldn't read the file!", name);
+        return false;
+    }
+    set_source_size_from_image();
+    return true;
+}
+
+bool capture_source_desktop()
+{
+    int width = 0, height = 0;
+    get_desktop_size(&width, &height);
+    int depth = get_desktop_depth();
+    if (width <= 0 || height <= 0 || depth == 0)
+        return false;
+    source_image = create_bitmap_ex(depth, width, height);
+    if (!source_image)
+        return false;
+    if (!capture_desktop(source_image)) {
+        destroy_bitmap(source_image);
+        source_image = nullptr;
+        return false;
+    }
+    generate_332_palette(source_palette);
+    set_source_size_from_image();
+    return true;
+}
+
+}  // namespace
+
+bool acquire_source_image()
+{
+    switch (live_settings.ImageSource) {
+    case DesktopWallpaper: {
+        char name[WALLPAPER_NAME_SIZE];
+        if (!get_wallpaper_name(name, sizeof name))
+            return false;
+        if (!name[0]) {
+            // Read as the desktop would give it, though nothing uses it yet.
+            unsigned char red, green, blue;
+            get_desktop_colour(&red, &green, &blue);
+            return false;
+        }
+        return load_source_file(name);
+    }
+    case ImageFile:
+        return load_source_file(live_settings.ImageFileName);
+    case Desktop:
+        return capture_source_desktop();
+    default:
+        return true;
+    }
+}

@@ -1,0 +1,4 @@
+// One complete frame: field, palette, drawing, overlay, presentation.
+#pragma once
+
+void draw_frame(int preview);

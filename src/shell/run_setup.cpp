@@ -1,0 +1,209 @@
+#include "shell/run_setup.h"
+
+#include <allegro.h>
+#include <cstdlib>
+#include <jpgalleg.h>
+#include <loadpng.h>
+
+#include "colour/colour_preparation.h"
+#include "colour/colour_space_image.h"
+#include "display/depths.h"
+#include "display/display_setup.h"
+#include "display/display_state.h"
+#include "display/run_control.h"
+#include "platform/screen_alias.h"
+#include "image/image_file_loader.h"
+#include "image/image_source.h"
+#include "plasma/plasma_motion.h"
+#include "plasma/wave_tables.h"
+#include "settings/settings.h"
+
+bool prepare_colours(int depth)
+{
+    const Settings& s = live_settings;
+    switch (prepare_colour_table(depth, shifts_for_depth(depth), load_image_palette)) {
+    case PaletteFileMissing:
+        show_error_and_wait("ERROR: %s: This file does not exist!", s.ExternalPaletteFileName);
+        return false;
+    case PaletteFileUnreadable:
+        show_error_and_wait("ERROR: %s: Couldn't read the file!", s.ExternalPaletteFileName);
+        return false;
+    case ColoursPrepared:
+        break;
+    }
+    if (s.PaletteSource == FunkyPalette)
+        init_colour_waves();
+    return true;
+}
+
+bool setup_display(bool full_screen, int width, int height, int depth)
+{
+    const Settings& s = live_settings;
+
+    // A run may follow another in the same process (the dialog's Test):
+    // nothing of the previous one may look alive to release_display.
+    display.draw_target = nullptr;
+    for (BITMAP*& page : display.video_pages)
+        page = nullptr;
+    display.current_page = 0;
+    display.owns_rgb_map = false;
+
+    source_image = nullptr;
+    init_colour_space_image(&image_record);
+    source_width = source_height = source_depth = 0;
+
+    // This loadpng's registration cannot fail (it returns nothing).
+    if (jpgalleg_init() == -1)
+        return false;
+    register_png_file_type();
+
+    display.effective_rendering_type = full_screen ? s.RenderingType : DoubleBuffered;
+
+    if (!acquire_source_image())
+        return false;
+
+    if (source_width == 0 || source_height == 0 || source_depth == 0) {
+        if (get_desktop_resolution(&source_width, &source_height) != 0) {
+            source_width = source_height = 0;
+        } else {
+            source_depth = 32;
+        }
+    }
+    source_depth = adjusted_source_depth(source_depth);
+
+    int w, h, d;
+    if (!full_screen) {
+        w = width, h = height, d = depth;
+        display.refresh_rate = 60;
+        display.refresh_rate_guessed = true;
+    } else if (!choose_and_set_mode(wanted_mode(source_width, source_height, source_depth), &w, &h, &d)) {
+        return false;
+    }
+
+    if (source_image && !fit_image(w, h))
+        return false;
+
+    display.owns_rgb_map = false;
+    if (s.ImageSource == NoImage) {
+        if (!prepare_colours(d))
+            return false;
+    } else {
+        clut_active = false;
+        if (d == 8 && !prepare_image_palette_8bpp(full_screen))
+            return false;
+    }
+
+    if (!prepare_image(full_screen, w, h, d))
+        return false;
+
+    switch (display.effective_rendering_type) {
+    case DoubleBuffered:
+        // In full screen the back buffer is, where the driver allows, its own
+        // screen buffer: presenting then sends it without copying it first.
+        display.draw_target = full_screen ? create_screen_alias() : nullptr;
+        display.back_buffer_is_screen_buffer = display.draw_target != nullptr;
+        if (!display.draw_target)
+            display.draw_target = create_bitmap_ex(d, w, h);
+        if (!display.draw_target) {
+            if (!full_screen) {
+                if (source_image)
+                    destroy_bitmap(source_image);
+                source_image = nullptr;
+                return false;
+            }
+            display.effective_rendering_type = StraightToScreen;
+            display.draw_target = screen;
+        }
+        clear_to_color(display.draw_target, makecol_depth(d, 0, 0, 0));
+        break;
+    case PageFlipped:
+    case TripleBuffered:
+        display.draw_target = display.video_pages[display.current_page];
+        clear_to_color(display.video_pages[1], makecol_depth(d, 0, 0, 0));
+        if (display.effective_rendering_type == TripleBuffered)
+            clear_to_color(display.video_pages[2], makecol_depth(d, 0, 0, 0));
+        break;
+    default:
+        display.draw_target = screen;
+        break;
+    }
+
+    if (source_image && !convert_source_image()) {
+        if (display.effective_rendering_type == DoubleBuffered && display.draw_target) {
+            destroy_bitmap(display.draw_target);
+            display.draw_target = nullptr;
+        }
+        return false;
+    }
+    return true;
+}
+
+void release_display(bool full_screen)
+{
+    release_colour_space_image(&image_record);
+
+    if (display.owns_rgb_map) {
+        free(rgb_map);
+        rgb_map = nullptr;
+        display.owns_rgb_map = false;
+    }
+
+    switch (display.effective_rendering_type) {
+    case TripleBuffered:
+        destroy_pages(3);
+        break;
+    case PageFlipped:
+        destroy_pages(2);
+        break;
+    case DoubleBuffered:
+        if (display.draw_target && display.draw_target != screen)
+            destroy_bitmap(display.draw_target);
+        break;
+    default:
+        break;
+    }
+    display.draw_target = nullptr;
+    display.back_buffer_is_screen_buffer = false;
+
+    if (full_screen)
+        remove_tick_timers();
+}
+
+bool start_run(bool full_screen, int width, int height, int depth)
+{
+    if (!setup_display(full_screen, width, height, depth)) {
+        release_display(full_screen);
+        return false;
+    }
+    int w = 0, h = 0;
+    get_plasma_size(&w, &h);
+    if (!build_wave_tables(w, h)) {
+        free_wave_tables();
+        release_display(full_screen);
+        return false;
+    }
+    reset_intensity(display.refresh_rate);
+    return true;
+}
+
+void end_run(bool full_screen)
+{
+    free_wave_tables();
+    release_display(full_screen);
+}
+
+void get_plasma_size(int* width, int* height)
+{
+    if (colour_space_image_valid(&image_record)) {
+        *width = image_record.width;
+        *height = image_record.height;
+        return;
+    }
+    BITMAP* target = display.draw_target;
+    *width = target ? target->w : 0;
+    *height = target ? target->h : 0;
+    if (live_settings.ConfineEverythingToSquare) {
+        int side = *width < *height ? *width : *height;
+        *width = *height = side;
+    }
+}

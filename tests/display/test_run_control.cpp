@@ -1,0 +1,59 @@
+// The end test latches, and ticks are counted without loss.
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+#include <cerrno>
+#include <thread>
+
+#include "display/run_control.h"
+
+namespace {
+
+class RunControlTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0); }
+    void SetUp() override
+    {
+        run_control.quit_requested = false;
+        run_control.display_active = true;
+    }
+};
+
+TEST_F(RunControlTest, NothingPendingMeansGoOn)
+{
+    EXPECT_FALSE(should_stop());
+    EXPECT_FALSE(run_control.quit_requested);
+}
+
+TEST_F(RunControlTest, SwitchAwayAndCloseLatch)
+{
+    on_switch_out();
+    EXPECT_TRUE(should_stop());
+    run_control.display_active = true;  // even when the display comes back
+    EXPECT_TRUE(should_stop());
+
+    run_control.quit_requested = false;
+    EXPECT_FALSE(should_stop());
+    on_close_button();
+    EXPECT_TRUE(should_stop());
+    EXPECT_TRUE(should_stop());
+}
+
+TEST_F(RunControlTest, TickCountersLoseNothingUnderContention)
+{
+    run_control.frame_ticks = 0;
+    std::thread timer([] {
+        for (int i = 0; i < 200000; i++)
+            on_frame_tick();
+    });
+    int consumed = 0;
+    while (consumed < 200000) {
+        int n = run_control.frame_ticks;
+        run_control.frame_ticks -= n;
+        consumed += n;
+    }
+    timer.join();
+    EXPECT_EQ(consumed + run_control.frame_ticks, 200000);
+}
+
+}  // namespace
