@@ -90,10 +90,15 @@ HWY_INLINE void batch(const ImageRow& row, const uint32_t* words, const int8_t* 
         } else if (FORMAT == ImagePixels15) {
             hn::StoreU(v, d, reinterpret_cast<uint16_t*>(out));
         } else {
+            // Byte look-ups: faster here than the processors' gathers.
             HWY_ALIGN uint16_t index[hn::MaxLanes(d)];
             hn::Store(v, d, index);
-            for (size_t i = 0; i < hn::Lanes(d); i++)
-                out[i] = row.map[index[i]];
+            for (size_t i = 0; i < hn::Lanes(d); i += 8) {
+                uint64_t eight = 0;
+                for (size_t k = 0; k < 8; k++)
+                    eight |= (uint64_t)row.map[index[i + k]] << (8 * k);
+                memcpy(out + i, &eight, 8);
+            }
         }
     } else {
         const hn::Rebind<uint8_t, D16> du8;
