@@ -78,20 +78,16 @@ HWY_INLINE RgbLanes rgb_lanes_from_hls(D16 d, V16 hue, V16 lightness, V16 satura
     const V16 l = lightness;
     const V16 ls = hn::ShiftRight<8>(hn::Mul(l, saturation));
     const V16 dark_top = hn::Add(l, ls);
-    const V16 light_top = hn::Sub(hn::Sub(hn::Add(l, saturation), ls), hn::Set(d, 1));
+    // Saturation 0 is grey: with Min(S, 1) in place of the 1 below, the top is
+    // L on both sides, the span 0, and every channel L.
+    const V16 light_top = hn::Sub(hn::Sub(hn::Add(l, saturation), ls), hn::Min(saturation, hn::Set(d, 1)));
     const V16 top = hn::IfThenElse(hn::Lt(l, hn::Set(d, 128)), dark_top, light_top);
     const V16 bottom = hn::Sub(hn::Add(l, l), top);
     const V16 span = hn::Sub(top, bottom);
     const V16 f = hn::And(h, hn::Set(d, 255));
     const V16 up = hn::Add(bottom, hn::ShiftRight<8>(hn::Mul(span, f)));
     const V16 down = hn::Add(bottom, hn::ShiftRight<8>(hn::Mul(span, hn::Sub(hn::Set(d, 255), f))));
-    RgbLanes c = by_sector(d, hn::ShiftRight<8>(h), top, down, bottom, up);
-    // Saturation 0 is grey; the formula above would give L - 1 and L + 1 there.
-    const auto grey = hn::Eq(saturation, hn::Zero(d));
-    c.r = hn::IfThenElse(grey, l, c.r);
-    c.g = hn::IfThenElse(grey, l, c.g);
-    c.b = hn::IfThenElse(grey, l, c.b);
-    return c;
+    return by_sector(d, hn::ShiftRight<8>(h), top, down, bottom, up);
 }
 
 }  // namespace HWY_NAMESPACE

@@ -113,8 +113,10 @@ HWY_INLINE void batch(const ImageRow& row, const uint32_t* words, const int8_t* 
 }
 
 template <int SPACE, int FORMAT>
-void row_in(const ImageRow& row)
+void row_in(const ImageRow& whole_row)
 {
+    // A copy the pixel stores cannot alias: its masks stay in registers.
+    const ImageRow row = whole_row;
     const D16 d;
     const size_t n = hn::Lanes(d);
     const int bytes = FORMAT == ImagePixels32 ? 4 : FORMAT == ImagePixelsMapped8 ? 1 : FORMAT >= ImagePixels24Bgr ? 3 : 2;
