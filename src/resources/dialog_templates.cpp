@@ -1,6 +1,7 @@
 // Dialogs 105 (settings) and 107 (About box).
 #include "resources/dialog_templates.h"
 
+#include "lumivortex_version.h"
 #include "resources/dialog_ids.h"
 
 namespace {
@@ -94,7 +95,7 @@ const DialogTemplate templates[] = {
     {SETTINGS_DIALOG, true, "Lumivortex settings dialog", "MS Sans Serif", 8, 0, 0, 392, 410,
      BOX_STYLES | DIALOG_SETFOREGROUND | DIALOG_ACCEPTFILES, settings_controls,
      (int)(sizeof settings_controls / sizeof settings_controls[0])},
-    {ABOUT_DIALOG, false, "About Lumivortex (version 0.95)", "MS Sans Serif", 8, 0, 0, 186, 156,
+    {ABOUT_DIALOG, false, "About Lumivortex (version " LUMIVORTEX_VERSION ")", "MS Sans Serif", 8, 0, 0, 186, 156,
      BOX_STYLES, about_controls, (int)(sizeof about_controls / sizeof about_controls[0])},
 };
 

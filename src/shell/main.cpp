@@ -1,10 +1,24 @@
 // Linux entry: the arguments become a Windows-style command line for WinMain.
+#include <cstdio>
 #include <string>
 
+#include "lumivortex_version.h"
 #include "shell/entry.h"
+#include "shell/info_request.h"
 
 int main(int argc, char** argv)
 {
+    switch (info_request(argc - 1, argv + 1)) {
+    case HelpRequest:
+        fputs(LUMIVORTEX_USAGE, stdout);
+        return 0;
+    case VersionRequest:
+        printf("lumivortex %s\n", LUMIVORTEX_VERSION);
+        return 0;
+    case NoInfoRequest:
+        break;
+    }
+
     std::string command_line;
     for (int i = 1; i < argc; i++) {
         if (i > 1)

@@ -1,6 +1,7 @@
 // lumivortex-saver: the entry point for X11 screen-saver hosts.
 #include <cstdio>
 
+#include "lumivortex_version.h"
 #include "shell/saver_options.h"
 #include "shell/saver_run.h"
 
@@ -13,6 +14,10 @@ int main(int argc, char** argv)
     }
     if (options.help) {
         fputs(SAVER_USAGE, stdout);
+        return 0;
+    }
+    if (options.version) {
+        printf("lumivortex-saver %s\n", LUMIVORTEX_VERSION);
         return 0;
     }
     return run_saver(options);

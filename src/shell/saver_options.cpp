@@ -13,6 +13,7 @@ const char SAVER_USAGE[] =
     "  -window, --window           open a 1280 x 720 window of its own (q or Escape ends it)\n"
     "  -fps, --fps                 show the statistics overlay\n"
     "  -h, --help                  show this text\n"
+    "  -version, --version         show the version\n"
     "\n"
     "Settings come from lumivort.ini, as edited with 'lumivortex /c'.\n";
 
@@ -48,6 +49,7 @@ SaverOptions parse_saver_options(int argc, const char* const* argv)
     o.window_id = 0;
     o.show_fps = false;
     o.help = false;
+    o.version = false;
     for (int i = 0; i < argc; i++) {
         const char* a = argv[i];
         if (is_option(a, "root")) {
@@ -65,6 +67,8 @@ SaverOptions parse_saver_options(int argc, const char* const* argv)
             o.show_fps = true;
         } else if (is_option(a, "h") || is_option(a, "help")) {
             o.help = true;
+        } else if (is_option(a, "version")) {
+            o.version = true;
         } else {
             o.error = std::string("unknown option ") + a;
             return o;

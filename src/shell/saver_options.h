@@ -15,6 +15,7 @@ struct SaverOptions {
     unsigned long window_id;  // for SaverIntoWindowId
     bool show_fps;
     bool help;
+    bool version;
     std::string error;  // set when the command line is not understood
 };
 

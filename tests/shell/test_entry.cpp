@@ -3,9 +3,13 @@
 
 #include <allegro.h>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "lumivortex_version.h"
 #include "platform/named_mutex.h"
 #include "shell/entry.h"
+#include "shell/info_request.h"
 #include "temp_dir.h"
 #include "test_process.h"
 #include "xvfb_server.h"
@@ -45,6 +49,53 @@ TEST(CommandLine, RoleLetterAndWindowHandle)
             EXPECT_EQ(parsed.window, c.window);
         }
     }
+}
+
+TEST(CommandLine, OnlyExactHelpAndVersionArgumentsAskForInformation)
+{
+    struct Case {
+        std::vector<const char*> args;
+        InfoRequest request;
+    } cases[] = {
+        {{"--help"}, HelpRequest},
+        {{"-h"}, HelpRequest},
+        {{"--version"}, VersionRequest},
+        {{"--help", "/c"}, HelpRequest},
+        // Role letters keep their meaning, whatever letter follows the switch.
+        {{}, NoInfoRequest},
+        {{"/h"}, NoInfoRequest},
+        {{"-H"}, NoInfoRequest},
+        {{"-help"}, NoInfoRequest},
+        {{"--helpme"}, NoInfoRequest},
+        {{"/c", "--help"}, NoInfoRequest},
+        {{"-c"}, NoInfoRequest},
+        {{"/p", "--version"}, NoInfoRequest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
+        EXPECT_EQ(info_request((int)c.args.size(), c.args.data()), c.request);
+    }
+}
+
+TEST(Roles, HelpAndVersionAnswerWithoutADisplay)
+{
+    std::string out;
+    EXPECT_EQ(run_command({LUMIVORTEX_EXE, "--help"}, "", 10.0, &out), 0);
+    for (const char* role : {"/s", "/c", "/p ID", "/a", "--version"})
+        EXPECT_NE(out.find(role), std::string::npos) << role;
+    std::string short_form;
+    EXPECT_EQ(run_command({LUMIVORTEX_EXE, "-h"}, "", 10.0, &short_form), 0);
+    EXPECT_EQ(short_form, out);
+
+    out.clear();
+    EXPECT_EQ(run_command({LUMIVORTEX_EXE, "--version"}, "", 10.0, &out), 0);
+    EXPECT_EQ(out, std::string("lumivortex ") + LUMIVORTEX_VERSION + "\n");
+    out.clear();
+    EXPECT_EQ(run_command({LUMIVORTEX_SAVER_EXE, "--version"}, "", 10.0, &out), 0);
+    EXPECT_EQ(out, std::string("lumivortex-saver ") + LUMIVORTEX_VERSION + "\n");
+    out.clear();
+    EXPECT_EQ(run_command({LUMIVORTEX_SAVER_EXE, "-version"}, "", 10.0, &out), 0);
+    EXPECT_EQ(out, std::string("lumivortex-saver ") + LUMIVORTEX_VERSION + "\n");
 }
 
 TEST(Roles, PasswordChangeDoesNothingAndSucceeds)
