@@ -8,11 +8,32 @@
 #include <vector>
 
 #include "platform/colour_mask.h"
+#include "platform/host_screenshot.h"
+#include "platform/x_connection.h"
+
+namespace {
+
+Window screenshot_window = 0;  // 0: the screen itself is read
+
+}  // namespace
 
 void get_desktop_size(int* width, int* height)
 {
     *width = 0;
     *height = 0;
+    if (Window window = screenshot_window) {
+        XWindowAttributes attributes;
+        Display* display = x_display();
+        if (!display)
+            return;
+        x_trap_errors_begin(display);
+        Status ok = XGetWindowAttributes(display, window, &attributes);
+        if (x_trap_errors_end(display) == 0 && ok) {
+            *width = attributes.width;
+            *height = attributes.height;
+        }
+        return;
+    }
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return;
@@ -107,12 +128,109 @@ struct Index332 {
     }
 };
 
+// Converts the image's pixels into `bitmap` from (x, y) on, as many as fit.
+void copy_into_bitmap(Display* display, XImage* image, Visual* visual, Colormap colormap, BITMAP* bitmap,
+                      int x0, int y0)
+{
+    PixelReader reader{display, colormap,
+                       visual->c_class == PseudoColor || visual->c_class == StaticColor ||
+                           visual->c_class == GrayScale || visual->c_class == StaticGray,
+                       channel_of(image->red_mask ? image->red_mask : visual->red_mask),
+                       channel_of(image->green_mask ? image->green_mask : visual->green_mask),
+                       channel_of(image->blue_mask ? image->blue_mask : visual->blue_mask),
+                       {}};
+    int depth = bitmap_color_depth(bitmap);
+    Index332* index332 = depth == 8 ? new Index332 : nullptr;
+    // The common case, 32-bit pixels in this machine's byte order, is read
+    // straight from the image data; everything else through XGetPixel.
+    const bool host_lsb_first = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+    bool direct = image->bits_per_pixel == 32 && !reader.indexed &&
+                  (image->byte_order == LSBFirst) == host_lsb_first;
+    int width = std::min(image->width, bitmap->w - x0);
+    int height = std::min(image->height, bitmap->h - y0);
+    for (int y = 0; y < height; y++) {
+        const uint32_t* row = (const uint32_t*)(image->data + (size_t)y * image->bytes_per_line);
+        for (int x = 0; x < width; x++) {
+            unsigned long pixel = direct ? row[x] : XGetPixel(image, x, y);
+            int red, green, blue;
+            reader.read(pixel, &red, &green, &blue);
+            int colour = index332 ? index332->index(red, green, blue) : makecol_depth(depth, red, green, blue);
+            putpixel(bitmap, x0 + x, y0 + y, colour);
+        }
+    }
+    delete index332;
+}
+
+// Where the host's window lies within the screenshot, along one axis: the
+// first pixel read, where it goes in the bitmap, and how many are read.
+struct Span {
+    int source, target, length;
+};
+
+Span span_under(int window_position, int window_size, int screenshot_size)
+{
+    if (window_size > screenshot_size)
+        return Span{0, (window_size - screenshot_size) / 2, screenshot_size};
+    int first = std::max(0, std::min(window_position, screenshot_size - window_size));
+    return Span{first, 0, window_size};
+}
+
+// The part of the host's screenshot under its window, on the window layer's
+// connection.
+bool capture_screenshot_under(BITMAP* bitmap, Window window)
+{
+    Display* display = x_display();
+    if (!display)
+        return false;
+    Pixmap pixmap = host_screenshot(display, window);
+    if (!pixmap)
+        return false;
+    x_trap_errors_begin(display);
+    Window root, child;
+    int x, y, window_x = 0, window_y = 0;
+    unsigned width = 0, height = 0, border, depth = 0;
+    XImage* image = nullptr;
+    if (XGetGeometry(display, pixmap, &root, &x, &y, &width, &height, &border, &depth) &&
+        XTranslateCoordinates(display, window, root, 0, 0, &window_x, &window_y, &child)) {
+        Span across = span_under(window_x, bitmap->w, (int)width);
+        Span down = span_under(window_y, bitmap->h, (int)height);
+        if (across.length > 0 && down.length > 0) {
+            image = XGetImage(display, pixmap, across.source, down.source, (unsigned)across.length,
+                              (unsigned)down.length, AllPlanes, ZPixmap);
+            x = across.target;
+            y = down.target;
+        }
+    }
+    if (x_trap_errors_end(display) != 0 || !image) {
+        if (image)
+            XDestroyImage(image);
+        return false;
+    }
+    // A pixmap has no visual: it is the screen's when the depths agree.
+    int screen = DefaultScreen(display);
+    Visual* visual = DefaultVisual(display, screen);
+    XVisualInfo info;
+    if ((int)depth != DefaultDepth(display, screen) && XMatchVisualInfo(display, screen, (int)depth, TrueColor, &info))
+        visual = info.visual;
+    clear_to_color(bitmap, bitmap_color_depth(bitmap) == 8 ? 0 : makecol_depth(bitmap_color_depth(bitmap), 0, 0, 0));
+    copy_into_bitmap(display, image, visual, DefaultColormap(display, screen), bitmap, x, y);
+    XDestroyImage(image);
+    return true;
+}
+
 }  // namespace
+
+void capture_desktop_under(unsigned long window)
+{
+    screenshot_window = (Window)window;
+}
 
 bool capture_desktop(BITMAP* bitmap)
 {
     if (!bitmap)
         return false;
+    if (screenshot_window)
+        return capture_screenshot_under(bitmap, screenshot_window);
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return false;
@@ -127,34 +245,8 @@ bool capture_desktop(BITMAP* bitmap)
         XCloseDisplay(display);
         return false;
     }
-
-    Visual* visual = DefaultVisual(display, screen);
-    PixelReader reader{display, DefaultColormap(display, screen),
-                       visual->c_class == PseudoColor || visual->c_class == StaticColor ||
-                           visual->c_class == GrayScale || visual->c_class == StaticGray,
-                       channel_of(image->red_mask ? image->red_mask : visual->red_mask),
-                       channel_of(image->green_mask ? image->green_mask : visual->green_mask),
-                       channel_of(image->blue_mask ? image->blue_mask : visual->blue_mask),
-                       {}};
-    int depth = bitmap_color_depth(bitmap);
-    Index332* index332 = depth == 8 ? new Index332 : nullptr;
-    // The common case, 32-bit pixels in this machine's byte order, is read
-    // straight from the image data; everything else through XGetPixel.
-    const bool host_lsb_first = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
-    bool direct = image->bits_per_pixel == 32 && !reader.indexed &&
-                  (image->byte_order == LSBFirst) == host_lsb_first;
-
-    for (int y = 0; y < height; y++) {
-        const uint32_t* row = (const uint32_t*)(image->data + (size_t)y * image->bytes_per_line);
-        for (int x = 0; x < width; x++) {
-            unsigned long pixel = direct ? row[x] : XGetPixel(image, x, y);
-            int red, green, blue;
-            reader.read(pixel, &red, &green, &blue);
-            int colour = index332 ? index332->index(red, green, blue) : makecol_depth(depth, red, green, blue);
-            putpixel(bitmap, x, y, colour);
-        }
-    }
-    delete index332;
+    copy_into_bitmap(display, image, DefaultVisual(display, screen), DefaultColormap(display, screen), bitmap, 0,
+                     0);
     XDestroyImage(image);
     XCloseDisplay(display);
     return true;

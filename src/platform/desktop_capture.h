@@ -13,3 +13,9 @@ int get_desktop_depth();
 // bitmap's own depth and the pixel layout Allegro uses for that depth right
 // now. False (bitmap unchanged) when the screen cannot be read.
 bool capture_desktop(BITMAP* bitmap);
+
+// From now on the desktop is the part of the host's screenshot (see
+// host_screenshot.h) under `window`: get_desktop_size gives the window's
+// size, capture_desktop reads the screenshot where the window lies on its
+// root, centred when the window is the larger, and never the screen.
+void capture_desktop_under(unsigned long window);

@@ -126,6 +126,7 @@ void destroy_record(HWND window)
     w = find_window(window);
     if (!w)
         return;
+    release_window_image(&w->dc, x_connection_lost());
     if (w->dc.gc && !x_connection_lost())
         XFreeGC(w->dc.display, w->dc.gc);
     remove_timers_of(window);
@@ -193,6 +194,10 @@ void handle_event(const XEvent& e)
             posted.push_back(make_message(e.xclient.window, WM_CLOSE, 0, 0));
         break;
     default:
+        // A shared picture the server has finished reading: it may be written again.
+        if (e.xany.display)
+            if (WindowRecord* w = find_window(finished_put_window(e.xany.display, e)))
+                w->dc.image.put_pending = false;
         break;
     }
 }
@@ -300,6 +305,7 @@ HWND CreateWindowExA(DWORD, LPCSTR class_name, LPCSTR, DWORD style, int x, int y
 
     if (w.proc(id, WM_CREATE, 0, 0) == -1) {
         if (WindowRecord* still = find_window(id)) {
+            release_window_image(&still->dc, x_connection_lost());
             if (!x_connection_lost()) {
                 XFreeGC(display, still->dc.gc);
                 XDestroyWindow(display, created);
@@ -339,6 +345,7 @@ HWND adopt_window(HWND window, LPCSTR class_name)
     invalidate_all(windows[window]);
     if (windows[window].proc(window, WM_CREATE, 0, 0) == -1) {
         if (find_window(window)) {
+            release_window_image(&windows[window].dc, x_connection_lost());
             if (!x_connection_lost()) {
                 XSelectInput(display, (Window)window, NoEventMask);
                 XFreeGC(display, windows[window].dc.gc);

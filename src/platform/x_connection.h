@@ -4,7 +4,8 @@
 
 #include <X11/Xlib.h>
 #include <cstdint>
-#include <vector>
+
+#include "platform/window_image.h"
 
 // What BeginPaint hands out: everything needed to put pixels into a window.
 struct DeviceContext {
@@ -14,8 +15,7 @@ struct DeviceContext {
     Visual* visual = nullptr;
     int depth = 0;
     Colormap colormap = 0;
-    std::vector<unsigned char> buffer;     // pixels converted for the visual
-    std::vector<unsigned long> colour_cube;  // 3-3-2 cube for visuals with a colour map
+    WindowImage image;  // what frames are put through, kept between them
 };
 
 // The connection, opened on first use from $DISPLAY. Null when there is no

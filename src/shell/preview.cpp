@@ -80,6 +80,7 @@ int run_preview(HWND parent)
     if (!start_library(false, true, true))
         exit(0);
     set_palette(default_palette);
+    use_gdi_layout_in_windows();
 
     // Without keyboard or mouse, the preparation's stop tests must not fire.
     run_control.quit_requested = false;

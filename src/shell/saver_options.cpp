@@ -1,5 +1,6 @@
 #include "shell/saver_options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -10,7 +11,8 @@ const char SAVER_USAGE[] =
     "\n"
     "  -root, --root               draw into $XSCREENSAVER_WINDOW, else the root window\n"
     "  -window-id, --window-id ID  draw into the window ID (decimal, or hexadecimal with 0x)\n"
-    "  -window, --window           open a 1280 x 720 window of its own (q or Escape ends it)\n"
+    "  -window, --window           open a 16:9 window of its own, 1280 x 720 or 3/4 of a smaller\n"
+    "                              screen (q or Escape ends it)\n"
     "  -fps, --fps                 show the statistics overlay\n"
     "  -h, --help                  show this text\n"
     "  -version, --version         show the version\n"
@@ -75,4 +77,12 @@ SaverOptions parse_saver_options(int argc, const char* const* argv)
         }
     }
     return o;
+}
+
+void own_window_size(int screen_width, int screen_height, int* width, int* height)
+{
+    int w = std::min({OWN_WINDOW_WIDTH, screen_width * 3 / 4, screen_height * 3 / 4 * 16 / 9});
+    w -= w % 16;  // keeps the height whole
+    *width = std::max(w, 16);
+    *height = *width * 9 / 16;
 }

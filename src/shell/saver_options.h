@@ -27,3 +27,8 @@ SaverOptions parse_saver_options(int argc, const char* const* argv);
 
 // A window id in decimal or in hexadecimal with 0x; false when it is not one.
 bool parse_window_id(const char* text, unsigned long* id);
+
+// The window of our own: 16:9, 1280 x 720 when the screen has room, else
+// at most three quarters of the screen's width and height.
+const int OWN_WINDOW_WIDTH = 1280;  // by 720
+void own_window_size(int screen_width, int screen_height, int* width, int* height);

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <deque>
+#include <string>
 
 #include "display/display_state.h"
 #include "display/library_start.h"
@@ -19,6 +19,7 @@
 #include "shell/entry.h"
 #include "shell/frame.h"
 #include "shell/run_setup.h"
+#include "shell/saver_desktop.h"
 #include "shell/screensaver_run.h"
 
 namespace {
@@ -26,14 +27,14 @@ namespace {
 const char SAVER_CLASS_NAME[] = "lumivortex-saver";
 const UINT SAVER_TIMER_ID = 1;
 const UINT SAVER_TIMER_PERIOD_MS = 15;
-const int OWN_WINDOW_WIDTH = 1280;
-const int OWN_WINDOW_HEIGHT = 720;
 // A pause longer than this (the host stopped us, the machine slept) moves
 // the animation by this much only.
 const double LONGEST_STEP_SECONDS = 0.25;
 // X keysyms of the keys that end a window of our own.
 const WPARAM KEY_ESCAPE = 0xff1b;
 const WPARAM KEY_Q = 'q';
+
+const int FRAME_TIMES = 128;
 
 volatile sig_atomic_t stop_signal = 0;
 
@@ -43,7 +44,10 @@ struct SaverState {
     int built_width, built_height;
     int wanted_width, wanted_height;
     double last_time;  // seconds, monotonic
-    std::deque<double> frame_times;  // paints of the last second, for the overlay
+    // Paints of the last second, for the overlay: a ring, so that frames
+    // allocate nothing. The timer allows at most 100 paints a second.
+    double frame_times[FRAME_TIMES];
+    int first_frame, frame_count;
 };
 
 SaverState saver;
@@ -91,10 +95,17 @@ bool follow_window_size()
 void count_frame()
 {
     double now = now_seconds();
-    saver.frame_times.push_back(now);
-    while (!saver.frame_times.empty() && saver.frame_times.front() < now - 1.0)
-        saver.frame_times.pop_front();
-    fps_count = (int)saver.frame_times.size();
+    while (saver.frame_count > 0 && saver.frame_times[saver.first_frame] < now - 1.0) {
+        saver.first_frame = (saver.first_frame + 1) % FRAME_TIMES;
+        saver.frame_count--;
+    }
+    if (saver.frame_count == FRAME_TIMES) {
+        saver.first_frame = (saver.first_frame + 1) % FRAME_TIMES;
+        saver.frame_count--;
+    }
+    saver.frame_times[(saver.first_frame + saver.frame_count) % FRAME_TIMES] = now;
+    saver.frame_count++;
+    fps_count = saver.frame_count;
 }
 
 LRESULT saver_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
@@ -185,10 +196,8 @@ int run_saver(const SaverOptions& options)
         fprintf(stderr, "lumivortex-saver: no X display or no such window\n");
         return 1;
     }
-    if (saver.own_window) {
-        client.right = OWN_WINDOW_WIDTH;
-        client.bottom = OWN_WINDOW_HEIGHT;
-    }
+    if (saver.own_window)
+        own_window_size(client.right, client.bottom, &client.right, &client.bottom);
 
     if (!start_library(false, true, true)) {
         fprintf(stderr, "lumivortex-saver: Allegro did not start\n");
@@ -198,22 +207,42 @@ int run_saver(const SaverOptions& options)
     catch_termination_signals(on_stop_signal);
 
     set_palette(default_palette);
+    use_gdi_layout_in_windows();
     if (options.show_fps)
         live_settings.DisplayStats = -1;
     bool lowered = live_settings.UseIdlePriorityClass != 0;
     if (lowered)
         lower_priority();
 
+    // A host has covered the screen by now, so the desktop has to come from
+    // elsewhere; the screen itself is read only for the real root and for a
+    // window of our own, before it is mapped.
+    bool under_host = !saver.own_window && target != GetDesktopWindow();
+    bool desktop_under_host = under_host && live_settings.ImageSource == Desktop;
+    HostDesktop desktop = HostScreenshot;
+    std::string wallpaper;
+    if (desktop_under_host)
+        desktop = choose_host_desktop((unsigned long)target, &wallpaper);
+
     saver.wanted_width = client.right;
     saver.wanted_height = client.bottom;
     int result = 1;
-    if (!start_saver_run(client.right, client.bottom)) {
+    bool started = start_saver_run(client.right, client.bottom);
+    if (!started && desktop_under_host && desktop != HostBuiltIn) {
+        // The screenshot or the wallpaper went away meanwhile: never black.
+        desktop = HostBuiltIn;
+        live_settings.ImageSource = BuiltInImage;
+        started = start_saver_run(client.right, client.bottom);
+    }
+    if (desktop_under_host)
+        fprintf(stderr, "%s\n", host_desktop_message(desktop, wallpaper).c_str());
+    if (!started) {
         fprintf(stderr, "lumivortex-saver: could not prepare the plasma (is the image file there?)\n");
     } else {
         HWND window;
         if (saver.own_window) {
-            window = CreateWindowExA(0, SAVER_CLASS_NAME, "Lumivortex", WS_CHILD, 0, 0, OWN_WINDOW_WIDTH,
-                                     OWN_WINDOW_HEIGHT, target, nullptr, app_instance, nullptr);
+            window = CreateWindowExA(0, SAVER_CLASS_NAME, "Lumivortex", WS_CHILD, 0, 0, client.right,
+                                     client.bottom, target, nullptr, app_instance, nullptr);
             if (window) {
                 make_application_window(window, "Lumivortex");
                 ShowWindow(window, SW_SHOW);

@@ -1,5 +1,6 @@
-// Memory bitmaps reach windows in their true colours, whatever the bitmap's
-// channel layout and whatever the window's visual.
+// Memory bitmaps reach windows in their true colours, whatever the window's
+// visual: 32-bit bitmaps as 0x00RRGGBB, whatever layout the library is set
+// to; other depths in the library's layout.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -41,14 +42,15 @@ void set_layout_32(Layout l)
     _rgb_b_shift_32 = l.b;
 }
 
-// Vertical stripes of STRIPES, drawn with the library's own colour packing.
+// Vertical stripes of STRIPES: 32-bit bitmaps hold them as 0x00RRGGBB, the
+// others in the library's own colour packing.
 BITMAP* striped_bitmap(int depth, int height)
 {
     BITMAP* b = create_bitmap_ex(depth, STRIPE * STRIPE_COUNT, height);
     for (int i = 0; i < STRIPE_COUNT; i++) {
         uint32_t c = STRIPES[i];
         rectfill(b, i * STRIPE, 0, i * STRIPE + STRIPE - 1, height - 1,
-                 makecol_depth(depth, (c >> 16) & 255, (c >> 8) & 255, c & 255));
+                 depth == 32 ? (int)c : makecol_depth(depth, (c >> 16) & 255, (c >> 8) & 255, c & 255));
     }
     return b;
 }
@@ -131,16 +133,17 @@ TEST_F(HdcDraw, TrueColourWindowsShowTheBitmapsColours)
         const char* name;
         int server_depth;
         int bitmap_depth;
-        Layout layout;  // the library's 32-bit layout while the bitmap is made
+        Layout layout;  // the library's 32-bit layout meanwhile
         bool sub_bitmap;
         int tolerance;  // what the visual's channel widths lose
     };
     const Case cases[] = {
         {"32-bit red-high on 24-bit", 24, 32, {16, 8, 0}, false, 0},
-        {"32-bit blue-high on 24-bit", 24, 32, {0, 8, 16}, false, 0},
+        {"32-bit while the library is blue-high, on 24-bit", 24, 32, {0, 8, 16}, false, 0},
         {"32-bit sub-bitmap on 24-bit", 24, 32, {16, 8, 0}, true, 0},
         {"16-bit bitmap on 24-bit", 24, 16, {16, 8, 0}, false, 7},
         {"32-bit red-high on 16-bit", 16, 32, {16, 8, 0}, false, 7},
+        {"32-bit while the library is blue-high, on 16-bit", 16, 32, {0, 8, 16}, false, 7},
     };
     for (const Case& c : cases) {
         set_layout_32(c.layout);
@@ -169,6 +172,31 @@ TEST_F(HdcDraw, TrueColourWindowsShowTheBitmapsColours)
             destroy_bitmap(bitmap);
         destroy_bitmap(whole);
     }
+}
+
+TEST_F(HdcDraw, TenBitChannelsKeepFullScale)
+{
+    // 10-bit channels take the 8 bits high and repeat their top two low:
+    // 0xC8 = 11001000 becomes 1100100011, 0xFF full scale 0x3FF.
+    const unsigned long WANT[STRIPE_COUNT] = {
+        0x3FFul << 20,
+        0x3FFul << 10,
+        0x3FFul,
+        (0x323ul << 20) | (0x191ul << 10) | 0x0C8ul,
+        0x3FFFFFFFul,
+    };
+    set_layout_32(Layout{0, 8, 16});
+    BITMAP* bitmap = striped_bitmap(32, 4);
+    Canvas canvas(30);
+    ASSERT_TRUE(canvas.open(STRIPE * STRIPE_COUNT, 4));
+    canvas.draw(bitmap, 0, 0);
+    std::vector<unsigned long> raw = canvas.host->raw_pixels(canvas.child);
+    canvas.close();
+    destroy_bitmap(bitmap);
+
+    ASSERT_EQ(raw.size(), (size_t)STRIPE * STRIPE_COUNT * 4);
+    for (int i = 0; i < STRIPE_COUNT; i++)
+        EXPECT_EQ(raw[(size_t)2 * STRIPE * STRIPE_COUNT + i * STRIPE + 5], WANT[i]) << "stripe " << i;
 }
 
 TEST_F(HdcDraw, ColourMappedVisualGetsDistinctCellsWithoutFailing)

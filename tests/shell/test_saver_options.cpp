@@ -53,3 +53,22 @@ TEST(SaverOptions, BadCommandLines)
 }
 
 }  // namespace
+
+TEST(SaverOptions, OwnWindowIsSixteenByNineWithinThreeQuartersOfTheScreen)
+{
+    struct Case {
+        int screen_width, screen_height, width, height;
+    };
+    const Case cases[] = {
+        {1920, 1080, 1280, 720},  // room enough
+        {1706, 960, 1264, 711},   // 1279 x 720 would fit: 16:9 takes 1264 x 711
+        {1024, 768, 768, 432},    // three quarters of the width
+        {2560, 800, 1056, 594},   // three quarters of the height: 600 high at most
+    };
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        own_window_size(c.screen_width, c.screen_height, &w, &h);
+        EXPECT_EQ(w, c.width) << c.screen_width << "x" << c.screen_height;
+        EXPECT_EQ(h, c.height) << c.screen_width << "x" << c.screen_height;
+    }
+}

@@ -7,8 +7,9 @@
 #include <poll.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
-XvfbServer::XvfbServer(int width, int height, int depth)
+XvfbServer::XvfbServer(int width, int height, int depth, bool shared_memory)
 {
     // -displayfd makes the server choose a free display number and tell us.
     int fds[2];
@@ -24,8 +25,14 @@ XvfbServer::XvfbServer(int width, int height, int depth)
         dup2(null_fd, 1);
         dup2(null_fd, 2);
         std::string fd_text = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd_text.c_str(), "-screen", "0", screen.c_str(),
-               "-noreset", "-nolisten", "tcp", "-ac", (char*)nullptr);
+        std::vector<const char*> argv = {"Xvfb", "-displayfd", fd_text.c_str(), "-screen", "0", screen.c_str(),
+                                         "-noreset", "-nolisten", "tcp", "-ac"};
+        if (!shared_memory) {
+            argv.push_back("-extension");  // away, as over a network
+            argv.push_back("MIT-SHM");
+        }
+        argv.push_back(nullptr);
+        execvp("Xvfb", const_cast<char* const*>(argv.data()));
         _exit(127);
     }
     close(fds[1]);

@@ -10,7 +10,8 @@ struct XvfbServer {
     std::string display;  // e.g. ":57"; empty when the server did not start
     TestProcess process;
 
-    explicit XvfbServer(int width = 1024, int height = 768, int depth = 24);
+    // Without shared_memory the server offers no MIT-SHM, like a remote one.
+    explicit XvfbServer(int width = 1024, int height = 768, int depth = 24, bool shared_memory = true);
     ~XvfbServer();
     bool ok() const { return !display.empty(); }
 };
