@@ -1,6 +1,7 @@
-// Time of one frame (field + drawing) at full HD and 4K in the main
-// configurations, beside a memset of the same frame's bytes; and the funky
-// palette. Run by hand: build/bench/lumivortex_frame_bench
+// Time of one frame (field + drawing) at full HD and 4K in every depth and
+// configuration, and of the field alone, beside a memset of a 32-bpp frame of
+// the same size; and the funky palette. Run by hand:
+// build/bench/lumivortex_frame_bench
 #include <allegro.h>
 
 #include <algorithm>
@@ -62,7 +63,7 @@ double time_ms(const std::function<void()>& work)
 
 double memset_ms(BITMAP* b)
 {
-    int bytes = b->w * ((bitmap_color_depth(b) + 7) / 8);
+    int bytes = b->w * 4;
     int value = 0;
     return time_ms([&] {
         value++;
@@ -98,33 +99,58 @@ int main()
         l.Y = {0.8f, 0.13f, 45.0f};
     }
     live_settings.PlasmaRollSpeed = 1.0f;
+    // 8-bpp image frames go through an RGB map, as in a run.
+    PALETTE palette_332;
+    generate_332_palette(palette_332);
+    select_palette(palette_332);
+    static RGB_MAP map_332;
+    create_rgb_table(&map_332, palette_332, nullptr);
+    rgb_map = &map_332;
 
-    std::printf("Thread CPU time, best of 5 batches; ratio = frame / memset of the frame's bytes.\n");
+    std::printf("Thread CPU time, best of 5 batches; ratio = frame / memset of a 32-bpp frame of the size.\n");
     std::printf("%-22s %-9s %6s %11s %13s %11s %8s\n", "case", "size", "depth", "frame", "per pixel", "memset",
                 "ratio");
     const int sizes[][2] = {{1920, 1080}, {3840, 2160}};
+    const int depths[] = {8, 15, 16, 24, 32};
     for (const auto& size : sizes) {
         const int w = size[0], h = size[1];
         if (!build_wave_tables(w, h))
             return 1;
+        BITMAP* frame32 = create_bitmap_ex(32, w, h);
+        const double base = memset_ms(frame32);
+        destroy_bitmap(frame32);
 
         live_settings.ImageSource = NoImage;
-        for (int depth : {8, 16, 32}) {
+        report("field alone", w, h, 8, time_ms([] {
+                   advance_plasma(1.0f);
+                   compute_plasma_field(false, 96);
+               }),
+               base);
+        report("field, intensity", w, h, 8, time_ms([] {
+                   advance_plasma(1.0f);
+                   compute_plasma_field(true, 96);
+               }),
+               base);
+        for (int depth : depths) {
             BITMAP* b = create_bitmap_ex(depth, w, h);
-            double base = memset_ms(b);
+            int sr = 0, sg = 0, sb = 0;
+            channel_shifts_for_depth(depth, &sr, &sg, &sb);
             for (int i = 0; i < 256; i++)
-                colour_table[i] = RGB{(unsigned char)(i >> 3), (unsigned char)(i >> 2), (unsigned char)(i >> 3), 0};
+                colour_table[i] = RGB{(unsigned char)(i >> sr), (unsigned char)((255 - i) >> sg),
+                                      (unsigned char)((i ^ 0x5A) >> sb), 0};
             clut_active = true;
             report("raw, colour table", w, h, depth, frame_ms(b, false), base);
-            clut_active = false;
-            report("raw, grey", w, h, depth, frame_ms(b, true), base);
+            if (depth != 8) {
+                clut_active = false;
+                report("raw, grey", w, h, depth, frame_ms(b, true), base);
+            }
             destroy_bitmap(b);
         }
 
         live_settings.ImageSource = ImageFile;
-        for (int depth : {32, 16}) {
+        clut_active = false;
+        for (int depth : depths) {
             BITMAP* b = create_bitmap_ex(depth, w, h);
-            double base = memset_ms(b);
             const char* names[] = {"image RGB", "image HSV", "image HLS"};
             for (int space = 1; space <= 3; space++) {
                 live_settings.UseColorSpace = space;
@@ -140,6 +166,7 @@ int main()
         }
         free_wave_tables();
     }
+    rgb_map = nullptr;
 
     live_settings.ImageSource = NoImage;
     live_settings.PaletteSource = FunkyPalette;

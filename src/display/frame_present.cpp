@@ -5,6 +5,7 @@
 
 #include "colour/colour_table.h"
 #include "display/display_state.h"
+#include "platform/screen_alias.h"
 #include "settings/settings.h"
 
 namespace {
@@ -30,6 +31,9 @@ void begin_frame(int)
             vsync();
         send_screen_palette_if_dirty();
     }
+    // The server may still be reading the last frame from the buffer.
+    if (display.effective_rendering_type == DoubleBuffered && display.back_buffer_is_screen_buffer)
+        wait_for_screen_sent();
     if (display.draw_target)
         acquire_bitmap(display.draw_target);
 }
@@ -52,6 +56,10 @@ void present_frame(int preview)
         if (_wait_for_vsync)
             vsync();
         send_screen_palette_if_dirty();
+        if (display.back_buffer_is_screen_buffer) {
+            send_screen_rectangle(0, 0, SCREEN_W, SCREEN_H);
+            break;
+        }
         acquire_bitmap(screen);
         blit(target, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
         release_bitmap(screen);

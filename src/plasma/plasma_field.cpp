@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "plasma/field_rows.h"
 #include "plasma/int16_byte.h"
 #include "plasma/plasma_motion.h"
 #include "plasma/plasma_state.h"
@@ -57,33 +58,16 @@ void compute_plasma_field(bool applies_intensity, uint8_t intensity)
         window[n] = table + (size_t)y * stride + x;
     }
 
-    const uint8_t roll_byte = int16_low_byte(plasma.roll);
-
-    // The intensity fold of every possible sum, once per frame: a triangle
-    // (0 at v = 0, 254 at 127, 255 at 128, 1 at 255) scaled by the intensity
-    // and lifted to the base.
-    uint8_t fold[256];
-    if (applies_intensity) {
-        uint8_t base = (uint8_t)(live_settings.ImageSource == NoImage ? 127 - (intensity >> 1) : -(intensity >> 1));
-        for (int v = 0; v < 256; v++) {
-            int t = v < 128 ? 2 * v : 511 - 2 * v;
-            fold[v] = (uint8_t)(base + ((t * intensity) >> 8));
-        }
-    }
-
-    for (int y = 0; y < hh; y++) {
-        const size_t row = (size_t)y * stride;
-        const uint8_t* d = window[0] + row;
-        const uint8_t* s1 = window[1] + row;
-        const uint8_t* s2 = window[2] + row;
-        const uint8_t* s3 = window[3] + row;
-        uint8_t* out = field + (size_t)y * hw;
-        if (applies_intensity) {
-            for (int x = 0; x < hw; x++)
-                out[x] = fold[(uint8_t)(d[x] + s1[x] + s2[x] + s3[x] + roll_byte)];
-        } else {
-            for (int x = 0; x < hw; x++)
-                out[x] = (uint8_t)(d[x] + s1[x] + s2[x] + s3[x] + roll_byte);
-        }
-    }
+    FieldRows rows;
+    for (int n = 0; n < 4; n++)
+        rows.window[n] = window[n];
+    rows.window_stride = stride;
+    rows.width = hw;
+    rows.height = hh;
+    rows.roll = int16_low_byte(plasma.roll);
+    rows.folds = applies_intensity;
+    rows.base = (uint8_t)(live_settings.ImageSource == NoImage ? 127 - (intensity >> 1) : -(intensity >> 1));
+    rows.intensity = intensity;
+    rows.field = field;
+    sum_field_rows(rows);
 }

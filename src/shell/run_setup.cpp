@@ -11,6 +11,7 @@
 #include "display/display_setup.h"
 #include "display/display_state.h"
 #include "display/run_control.h"
+#include "platform/screen_alias.h"
 #include "image/image_file_loader.h"
 #include "image/image_source.h"
 #include "plasma/plasma_motion.h"
@@ -97,7 +98,12 @@ bool setup_display(bool full_screen, int width, int height, int depth)
 
     switch (display.effective_rendering_type) {
     case DoubleBuffered:
-        display.draw_target = create_bitmap_ex(d, w, h);
+        // In full screen the back buffer is, where the driver allows, its own
+        // screen buffer: presenting then sends it without copying it first.
+        display.draw_target = full_screen ? create_screen_alias() : nullptr;
+        display.back_buffer_is_screen_buffer = display.draw_target != nullptr;
+        if (!display.draw_target)
+            display.draw_target = create_bitmap_ex(d, w, h);
         if (!display.draw_target) {
             if (!full_screen) {
                 if (source_image)
@@ -157,6 +163,7 @@ void release_display(bool full_screen)
         break;
     }
     display.draw_target = nullptr;
+    display.back_buffer_is_screen_buffer = false;
 
     if (full_screen)
         remove_tick_timers();

@@ -13,6 +13,7 @@
 #include "shell/entry.h"
 #include "shell/fps_ring.h"
 #include "shell/frame.h"
+#include "shell/frame_report.h"
 #include "shell/run_setup.h"
 
 int fps_count = 0;
@@ -59,7 +60,9 @@ int run_screensaver(bool library_started, bool open_ini, bool load_settings)
         set_display_switch_callback(SWITCH_OUT, on_switch_out);
 
         if (start_run(true, 0, 0, 0)) {
+            start_frame_count();
             main_loop();
+            report_frames();
             end_run(true);
             started = true;
         }
@@ -121,6 +124,7 @@ void main_loop()
                 break;  // back to the end test
 
             draw_frame(0);
+            count_presented_frame();
             ring.frames_this_tenth++;
             frame_due = false;
             if (should_stop())

@@ -1,0 +1,186 @@
+// The image row on vectors of 16-bit lanes, for every SIMD target, with the
+// target picked at run time.
+#include "plasma/image_rows.h"
+
+#include <cstring>
+
+#include "settings/settings.h"
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "plasma/image_rows.cpp"
+#include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/cache_control.h>
+#include <hwy/highway.h>
+
+#include "colour/rgb_vectors-inl.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace lumivortex {
+namespace HWY_NAMESPACE {
+
+#if HWY_TARGET == HWY_SCALAR
+// Highway's one-lane target, for processors without SSSE3 (GCC 12.2 has no
+// working 128-bit emulation): the reference itself.
+void modulate_image_row_vectors(const ImageRow& row)
+{
+    modulate_image_row_reference(row);
+}
+#else
+
+// The pixels of one batch of Lanes(D16) words, written to `out`.
+// `words` holds a whole batch, `samples` half a batch.
+// STREAM: `out` is aligned to whole vectors, and the pixels bypass the
+// caches on their way to memory: a frame is far larger than the caches, and
+// is not read again by this process.
+template <int SPACE, int FORMAT, bool STREAM = false>
+HWY_INLINE void batch(const ImageRow& row, const uint32_t* words, const int8_t* samples, uint8_t* out)
+{
+    const D16 d;
+    const hn::RebindToSigned<D16> di;
+    const hn::Repartition<int32_t, D16> d32;
+    const hn::Rebind<int8_t, decltype(d32)> d8;
+
+    V16 low, high;  // bits 15-0 and 31-16 of each word
+    hn::LoadInterleaved2(d, reinterpret_cast<const uint16_t*>(words), low, high);
+    // Each sample twice, as two 16-bit lanes of one 32-bit lane.
+    const auto p32 = hn::PromoteTo(d32, hn::LoadU(d8, samples));
+    const V16 p = hn::BitCast(d, hn::Or(hn::ShiftLeft<16>(p32), hn::And(p32, hn::Set(d32, 0xFFFF))));
+
+    const V16 c0 = hn::Add(high, hn::And(hn::Mul(p, hn::Set(d, 6)), hn::Set(d, row.mask0)));
+    const auto lo = hn::Zero(di);
+    const auto hi = hn::Set(di, 255);
+    const auto sum1 = hn::Add(hn::BitCast(di, hn::ShiftRight<8>(low)), hn::BitCast(di, hn::And(p, hn::Set(d, row.mask1))));
+    const auto sum2 =
+        hn::Add(hn::BitCast(di, hn::And(low, hn::Set(d, 255))), hn::BitCast(di, hn::And(p, hn::Set(d, row.mask2))));
+    const V16 c1 = hn::BitCast(d, hn::Min(hn::Max(sum1, lo), hi));
+    const V16 c2 = hn::BitCast(d, hn::Min(hn::Max(sum2, lo), hi));
+
+    RgbLanes c;
+    if (SPACE == ColourSpaceRGB)
+        c = rgb_lanes_from_rgb(d, c0, c1, c2);
+    else if (SPACE == ColourSpaceHSV)
+        c = rgb_lanes_from_hsv(d, c0, c1, c2);
+    else
+        c = rgb_lanes_from_hls(d, c0, c1, c2);
+
+    const V16 top5 = hn::Set(d, 0xF8);
+    if (FORMAT == ImagePixels32) {
+        const V16 gb = hn::Or(hn::ShiftLeft<8>(c.g), c.b);
+        uint16_t* out16 = reinterpret_cast<uint16_t*>(out);
+        if (STREAM) {
+            HWY_ALIGN uint16_t pixels[2 * hn::MaxLanes(d)];
+            hn::StoreInterleaved2(gb, c.r, d, pixels);
+            hn::Stream(hn::Load(d, pixels), d, out16);
+            hn::Stream(hn::Load(d, pixels + hn::Lanes(d)), d, out16 + hn::Lanes(d));
+        } else {
+            hn::StoreInterleaved2(gb, c.r, d, out16);
+        }
+    } else if (FORMAT == ImagePixels16) {
+        const V16 v = hn::Or(hn::Or(hn::ShiftLeft<8>(hn::And(c.r, top5)), hn::ShiftLeft<3>(hn::And(c.g, hn::Set(d, 0xFC)))),
+                             hn::ShiftRight<3>(c.b));
+        if (STREAM)
+            hn::Stream(v, d, reinterpret_cast<uint16_t*>(out));
+        else
+            hn::StoreU(v, d, reinterpret_cast<uint16_t*>(out));
+    } else if (FORMAT == ImagePixels15 || FORMAT == ImagePixelsMapped8) {
+        const V16 v = hn::Or(hn::Or(hn::ShiftLeft<7>(hn::And(c.r, top5)), hn::ShiftLeft<2>(hn::And(c.g, top5))),
+                             hn::ShiftRight<3>(c.b));
+        if (FORMAT == ImagePixels15 && STREAM) {
+            hn::Stream(v, d, reinterpret_cast<uint16_t*>(out));
+        } else if (FORMAT == ImagePixels15) {
+            hn::StoreU(v, d, reinterpret_cast<uint16_t*>(out));
+        } else {
+            // Byte look-ups: faster here than the processors' gathers.
+            HWY_ALIGN uint16_t index[hn::MaxLanes(d)];
+            hn::Store(v, d, index);
+            for (size_t i = 0; i < hn::Lanes(d); i += 8) {
+                uint64_t eight = 0;
+                for (size_t k = 0; k < 8; k++)
+                    eight |= (uint64_t)row.map[index[i + k]] << (8 * k);
+                memcpy(out + i, &eight, 8);
+            }
+        }
+    } else {
+        const hn::Rebind<uint8_t, D16> du8;
+        const auto r8 = hn::DemoteTo(du8, hn::BitCast(di, c.r));
+        const auto g8 = hn::DemoteTo(du8, hn::BitCast(di, c.g));
+        const auto b8 = hn::DemoteTo(du8, hn::BitCast(di, c.b));
+        if (FORMAT == ImagePixels24Bgr)
+            hn::StoreInterleaved3(b8, g8, r8, du8, out);
+        else
+            hn::StoreInterleaved3(r8, g8, b8, du8, out);
+    }
+}
+
+template <int SPACE, int FORMAT>
+void row_in(const ImageRow& whole_row)
+{
+    // A copy the pixel stores cannot alias: its masks stay in registers.
+    const ImageRow row = whole_row;
+    const D16 d;
+    const size_t n = hn::Lanes(d);
+    const int bytes = FORMAT == ImagePixels32 ? 4 : FORMAT == ImagePixelsMapped8 ? 1 : FORMAT >= ImagePixels24Bgr ? 3 : 2;
+    const size_t count = (size_t)row.count;
+    size_t x = 0;
+    const bool streams = (FORMAT == ImagePixels32 || FORMAT == ImagePixels16 || FORMAT == ImagePixels15) &&
+                         reinterpret_cast<uintptr_t>(row.out) % (n * sizeof(uint16_t)) == 0;
+    if (streams) {
+        for (; x + n <= count; x += n)
+            batch<SPACE, FORMAT, true>(row, row.words + x, row.samples + x / 2, row.out + x * bytes);
+        hwy::FlushStream();
+    }
+    for (; x + n <= count; x += n)
+        batch<SPACE, FORMAT>(row, row.words + x, row.samples + x / 2, row.out + x * bytes);
+    if (x == count)
+        return;
+    // The last, partial batch through buffers of a whole one.
+    const size_t rest = count - x;
+    HWY_ALIGN uint32_t words[hn::MaxLanes(d)] = {};
+    int8_t samples[hn::MaxLanes(d) / 2 + 1] = {};
+    uint8_t out[4 * hn::MaxLanes(d)];
+    memcpy(words, row.words + x, rest * sizeof(uint32_t));
+    memcpy(samples, row.samples + x / 2, (rest + 1) / 2);
+    batch<SPACE, FORMAT>(row, words, samples, out);
+    memcpy(row.out + x * bytes, out, rest * bytes);
+}
+
+template <int SPACE>
+void row_in_space(const ImageRow& row)
+{
+    switch (row.format) {
+    case ImagePixelsMapped8: row_in<SPACE, ImagePixelsMapped8>(row); break;
+    case ImagePixels15: row_in<SPACE, ImagePixels15>(row); break;
+    case ImagePixels16: row_in<SPACE, ImagePixels16>(row); break;
+    case ImagePixels24Bgr: row_in<SPACE, ImagePixels24Bgr>(row); break;
+    case ImagePixels24Rgb: row_in<SPACE, ImagePixels24Rgb>(row); break;
+    case ImagePixels32: row_in<SPACE, ImagePixels32>(row); break;
+    default: break;
+    }
+}
+
+void modulate_image_row_vectors(const ImageRow& row)
+{
+    switch (row.space) {
+    case ColourSpaceRGB: row_in_space<ColourSpaceRGB>(row); break;
+    case ColourSpaceHSV: row_in_space<ColourSpaceHSV>(row); break;
+    case ColourSpaceHLS: row_in_space<ColourSpaceHLS>(row); break;
+    default: break;
+    }
+}
+
+#endif  // HWY_TARGET
+
+}  // namespace HWY_NAMESPACE
+}  // namespace lumivortex
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace lumivortex {
+HWY_EXPORT(modulate_image_row_vectors);
+}  // namespace lumivortex
+
+void modulate_image_row(const ImageRow& row)
+{
+    HWY_DYNAMIC_DISPATCH(lumivortex::modulate_image_row_vectors)(row);
+}
+#endif

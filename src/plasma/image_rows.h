@@ -1,0 +1,31 @@
+// One row of the image path: colour-space words modulated by field samples,
+// converted to RGB and written in a pixel format. Plain pointers only, so
+// the drawing code and the tests call it the same way.
+#pragma once
+
+#include <cstdint>
+
+enum ImagePixelFormat {
+    ImagePixelsMapped8,  // 8 bpp: index of the 5-bit (r, g, b) in a 32 x 32 x 32 map
+    ImagePixels15,
+    ImagePixels16,
+    ImagePixels24Bgr,  // bytes b, g, r in memory order
+    ImagePixels24Rgb,
+    ImagePixels32,
+};
+
+struct ImageRow {
+    const uint32_t* words;  // `count` colour-space words
+    const int8_t* samples;  // (count + 1) / 2 field samples, one per two pixels
+    int count;
+    int space;                      // ColourSpaceRGB, ColourSpaceHSV or ColourSpaceHLS
+    uint16_t mask0, mask1, mask2;   // 0xFFFF where a channel is modulated, else 0
+    int format;                     // ImagePixelFormat
+    const uint8_t* map;             // ImagePixelsMapped8: 32768 palette indices, [r][g][b]
+    uint8_t* out;                   // `count` pixels; any alignment
+};
+
+// The fastest vector form the processor has (picked at the first call).
+void modulate_image_row(const ImageRow& row);
+// One pixel at a time with the scalar conversions: the reference.
+void modulate_image_row_reference(const ImageRow& row);

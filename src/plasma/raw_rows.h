@@ -1,0 +1,12 @@
+// One line of the raw plasma: every sample as two adjacent pixels.
+#pragma once
+
+#include <cstdint>
+
+#include "plasma/packed_pixels.h"
+
+// Writes `cols` pixels into `first` and, unless null, the same into
+// `second`; an odd count ends with the first pixel of a pair. Each sample is
+// looked up in `packed` and its pair stored at once (8 bpp stores the sample
+// itself), on vectors of the fastest kind the processor has.
+void write_raw_lines(const PackedPixels& packed, const uint8_t* samples, int cols, uint8_t* first, uint8_t* second);
