@@ -102,6 +102,7 @@ HWY_EXPORT(sum_field_rows_vectors);
 
 void sum_field_rows(const FieldRows& rows)
 {
-    HWY_DYNAMIC_DISPATCH(lumivortex::sum_field_rows_vectors)(rows);
+    using namespace lumivortex;  // the static-only build names N_<target>:: unqualified
+    HWY_DYNAMIC_DISPATCH(sum_field_rows_vectors)(rows);
 }
 #endif

@@ -181,6 +181,7 @@ HWY_EXPORT(modulate_image_row_vectors);
 
 void modulate_image_row(const ImageRow& row)
 {
-    HWY_DYNAMIC_DISPATCH(lumivortex::modulate_image_row_vectors)(row);
+    using namespace lumivortex;  // the static-only build names N_<target>:: unqualified
+    HWY_DYNAMIC_DISPATCH(modulate_image_row_vectors)(row);
 }
 #endif

@@ -101,13 +101,14 @@ void line_from(const PackedPixels& packed, const uint8_t* samples, int i, int co
 
 void write_raw_lines(const PackedPixels& packed, const uint8_t* samples, int cols, uint8_t* first, uint8_t* second)
 {
+    using namespace lumivortex;  // the static-only build names N_<target>:: unqualified
     if (packed.depth == 24) {
         line_from(packed, samples, 0, cols, first);
         if (second)
             memcpy(second, first, (size_t)cols * 3);
         return;
     }
-    const int done = HWY_DYNAMIC_DISPATCH(lumivortex::vector_pairs)(packed, samples, cols >> 1, first, second);
+    const int done = HWY_DYNAMIC_DISPATCH(vector_pairs)(packed, samples, cols >> 1, first, second);
     line_from(packed, samples, done, cols, first);
     if (second)
         line_from(packed, samples, done, cols, second);
