@@ -7,3 +7,7 @@
 void catch_termination_signals(void (*request_end)());
 // Puts back the handlers that were there before (Allegro's).
 void release_termination_signals();
+
+// Readable once a signal has come, so that a loop asleep in poll wakes at
+// once; -1 when the signals are not caught.
+int termination_wake_fd();

@@ -1,22 +1,9 @@
-// The window layer's one connection to the X server, and the traps that keep
-// X errors from ending the process. Used only inside this folder.
+// This folder's one connection to the X server, and the traps that keep X
+// errors from ending the process. Used only inside this folder.
 #pragma once
 
 #include <X11/Xlib.h>
 #include <cstdint>
-
-#include "platform/window_image.h"
-
-// What BeginPaint hands out: everything needed to put pixels into a window.
-struct DeviceContext {
-    Display* display = nullptr;
-    Window window = 0;
-    GC gc = nullptr;
-    Visual* visual = nullptr;
-    int depth = 0;
-    Colormap colormap = 0;
-    WindowImage image;  // what frames are put through, kept between them
-};
 
 // The connection, opened on first use from $DISPLAY. Null when there is no
 // display or the connection has been lost.
@@ -35,6 +22,6 @@ void x_forget_lost_connection();
 void x_trap_errors_begin(Display* display);
 int x_trap_errors_end(Display* display);
 
-// Closes the connection once no window of ours is left, so that the next use
-// opens a new one (to another server, if $DISPLAY changed meanwhile).
+// Closes the connection, so that the next use opens a new one (to another
+// server, if $DISPLAY changed meanwhile).
 void x_close_connection();

@@ -10,9 +10,6 @@
 #include "shell/preview.h"
 #include "shell/screensaver_run.h"
 
-HINSTANCE app_instance = nullptr;
-HINSTANCE app_prev_instance = nullptr;
-
 namespace {
 
 // The dialog's "Test": a full-screen run with the settings being edited.
@@ -36,13 +33,11 @@ CommandLine parse_command_line(const char* text)
     return c;
 }
 
-int WinMain(HINSTANCE instance, HINSTANCE prev_instance, const char* command_line, int)
+int run_role(const char* command_line)
 {
     CommandLine c = parse_command_line(command_line);
     HWND window = c.handle_given ? c.window : GetActiveWindow();
 
-    app_instance = instance;
-    app_prev_instance = prev_instance;
     construct_settings(&live_settings);
 
     int result;
@@ -51,10 +46,10 @@ int WinMain(HINSTANCE instance, HINSTANCE prev_instance, const char* command_lin
         result = change_password(window);
         break;
     case 'c':
-        result = configure_settings(window, DialogHost{app_instance, run_test});
+        result = configure_settings(window, DialogHost{nullptr, run_test});
         break;
     case 'p':
-        result = run_preview(window);
+        result = run_preview((unsigned long)window);
         break;
     default:
         if (acquire_single_instance()) {

@@ -3,9 +3,6 @@
 
 #include "platform/win_types.h"
 
-extern HINSTANCE app_instance;
-extern HINSTANCE app_prev_instance;
-
 struct CommandLine {
     char role;           // the role letter as given (not yet lower-cased); NUL when empty
     bool handle_given;   // a blank or ':' followed the letter
@@ -15,7 +12,8 @@ struct CommandLine {
 // Splits a command line: optional '-' or '/', the letter, then " n" or ":n".
 CommandLine parse_command_line(const char* text);
 
-int WinMain(HINSTANCE instance, HINSTANCE prev_instance, const char* command_line, int show_command);
+// Serves the role the command line names; the process's exit code.
+int run_role(const char* command_line);
 
 // Asks the system to change the screensaver password; always 0.
 int change_password(HWND parent);

@@ -1,4 +1,4 @@
-// Linux entry: the arguments become a Windows-style command line for WinMain.
+// The program's entry: the arguments, joined, name the role.
 #include <cstdio>
 #include <string>
 
@@ -27,5 +27,5 @@ int main(int argc, char** argv)
     }
     size_t start = command_line.find_first_not_of(' ');
     command_line.erase(0, start == std::string::npos ? command_line.size() : start);
-    return WinMain(nullptr, nullptr, command_line.c_str(), 0);
+    return run_role(command_line.c_str());
 }

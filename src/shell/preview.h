@@ -1,13 +1,9 @@
 // The live preview inside a window given by its X window id.
 #pragma once
 
-#include "platform/win_types.h"
+// The class name of the preview's child window (its WM_CLASS).
+extern const char PREVIEW_CLASS_NAME[];
 
-const UINT PREVIEW_TIMER_ID = 1;
-
-// Returns the quit message's code (0); ends the process with 0 when the
-// library or the run cannot start.
-int run_preview(HWND parent);
-
-// The procedure of the window class "sspreview".
-LRESULT preview_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// 0 after the parent window went away (or could not be used); ends the
+// process with 0 when the library or the run cannot start.
+int run_preview(unsigned long parent);
