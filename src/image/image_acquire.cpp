@@ -7,6 +7,17 @@
 
 namespace {
 
+bool keep_desktop = false;
+BITMAP* kept_desktop = nullptr;  // the first capture, while keep_desktop
+
+BITMAP* copy_of(BITMAP* b)
+{
+    BITMAP* copy = create_bitmap_ex(bitmap_color_depth(b), b->w, b->h);
+    if (copy)
+        blit(b, copy, 0, 0, 0, 0, b->w, b->h);
+    return copy;
+}
+
 void set_source_size_from_image()
 {
     source_width = source_image->w;
@@ -39,6 +50,14 @@ bool load_source_file(const char* name)
 
 bool capture_source_desktop()
 {
+    if (kept_desktop) {
+        source_image = copy_of(kept_desktop);
+        if (!source_image)
+            return false;
+        generate_332_palette(source_palette);
+        set_source_size_from_image();
+        return true;
+    }
     int width = 0, height = 0;
     get_desktop_size(&width, &height);
     int depth = get_desktop_depth();
@@ -54,10 +73,25 @@ bool capture_source_desktop()
     }
     generate_332_palette(source_palette);
     set_source_size_from_image();
+    if (keep_desktop)
+        kept_desktop = copy_of(source_image);
     return true;
 }
 
 }  // namespace
+
+void keep_first_desktop_capture()
+{
+    keep_desktop = true;
+}
+
+void forget_desktop_capture()
+{
+    if (kept_desktop)
+        destroy_bitmap(kept_desktop);
+    kept_desktop = nullptr;
+    keep_desktop = false;
+}
 
 bool acquire_source_image()
 {

@@ -18,6 +18,11 @@ extern int source_width, source_height, source_depth;
 // is set fit_image, prepare_image_palette_8bpp (8 bpp modes with an image),
 // prepare_image; after the draw target exists convert_source_image.
 bool acquire_source_image();
+// For runs that are rebuilt at new sizes while their window shows: the
+// desktop is read at the first acquisition only, and later ones get that
+// picture again (a new read would show the run's own window).
+void keep_first_desktop_capture();
+void forget_desktop_capture();
 bool fit_image(int width, int height);
 // Makes rgb_map (allocated with malloc; display.owns_rgb_map is set, and
 // release_display frees it) and sets the image's palette.

@@ -7,6 +7,7 @@
 
 #include "display/display_state.h"
 #include "display/run_control.h"
+#include "image/image_source.h"
 #include "plasma/plasma_motion.h"
 #include "plasma/plasma_state.h"
 #include "platform/termination_signals.h"
@@ -120,6 +121,7 @@ WindowRunStartResult init_window_run(const WindowRunStart& start)
     r = WindowRun{};
     end_requested = 0;
     r.pacing = start.pacing;
+    keep_first_desktop_capture();
     if (!start_plasma(start.width, start.height))
         return PlasmaFailed;
     if (!open_window(start))
@@ -174,6 +176,7 @@ void free_window_run()
 {
     // The frame may point into the window's image: it goes first.
     end_plasma();
+    forget_desktop_capture();
     close_run_window(&window_run.window);
 }
 

@@ -213,4 +213,69 @@ TEST_F(WindowRun, CoveredWindowStopsDrawingUntilUncovered)
     EXPECT_EQ(p.status, 0);
 }
 
+// Four coloured quarters, so that a picture of the picture would show.
+uint32_t quarters(int x, int y)
+{
+    static const uint32_t COLOURS[] = {0xC03020, 0x20A040, 0x3040D0, 0xE0C020};
+    return COLOURS[(x < 512 ? 0 : 1) + (y < 384 ? 0 : 2)];
+}
+
+// The window's picture once it stays the same between two looks.
+Capture settled(const std::string& display, unsigned long window, int width, TestProcess& p)
+{
+    Capture last;
+    double deadline = now_seconds() + 20;
+    while (now_seconds() < deadline && p.running()) {
+        Capture c = capture_window(display, window);
+        if (c.ok() && c.width == width && last.ok() && last.width == width && c.distinct_colours(64) >= 64 &&
+            c.differing_pixels(last) == 0)
+            return c;
+        last = c;
+        sleep_seconds(0.3);
+    }
+    return Capture();
+}
+
+TEST(OwnWindowRun, KeepsTheDesktopReadAtTheStartThroughResizes)
+{
+    XvfbServer server(1024, 768);
+    ASSERT_TRUE(server.ok());
+    ASSERT_TRUE(paint_root(server.display, quarters));
+    TempDir dir;
+    std::string exe = dir.install_executable(LUMIVORTEX_SAVER_EXE);
+    // Nothing moves, so that a picture of the same size is the same picture.
+    dir.write("lumivort.ini",
+              "[PROGRAMSETTINGS]\nUseIdlePriorityClass = 0\n[GLOBALSETTINGS]\nGlobalSpeed = 0\n"
+              "[PLASMASETTINGS]\nGlobalPlasmaSpeed = 0\nPlasmaRollSpeed = 0\n"
+              "[PLASMACOLOURSETTINGS]\nGlobalPlasmaColourSpeed = 0\n[IMAGESETTINGS]\nImageSource = 3\n");
+    TestProcess p;
+    p.start({exe, "--window"}, server.display);
+    std::string found;
+    double deadline = now_seconds() + 15;
+    while (found.empty() && now_seconds() < deadline && p.running()) {
+        run_command({"xdotool", "search", "--name", "^Lumivortex$"}, server.display, 5, &found);
+        if (found.empty())
+            sleep_seconds(0.1);
+    }
+    ASSERT_FALSE(found.empty()) << "no window named Lumivortex";
+    std::string id = found.substr(0, found.find('\n'));
+    unsigned long window = std::stoul(id);
+
+    Capture first = settled(server.display, window, 768, p);
+    ASSERT_TRUE(first.ok());
+    // A window manager makes it smaller, then gives it its size back: the
+    // picture is the first one again, not one of the screen with our
+    // window on it.
+    run_command({"xdotool", "windowsize", id, "500", "300"}, server.display);
+    ASSERT_TRUE(settled(server.display, window, 500, p).ok());
+    run_command({"xdotool", "windowsize", id, "768", "432"}, server.display);
+    Capture again = settled(server.display, window, 768, p);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again.differing_pixels(first), 0);
+
+    p.signal(SIGTERM);
+    ASSERT_TRUE(p.wait_for_exit(1.0));
+    EXPECT_EQ(p.status, 0);
+}
+
 }  // namespace
