@@ -1,3 +1,4 @@
+// Scheduling priorities of every thread of the process.
 #include "platform/priority.h"
 
 #include <cerrno>
@@ -7,9 +8,9 @@
 #include <sys/resource.h>
 #include <vector>
 
-// On Linux the scheduling policy and the nice value belong to each thread,
-// while a Windows priority class covers the whole process: apply them to
-// every thread there is (threads made later inherit them).
+// The scheduling policy and the nice value belong to each thread, and the
+// whole process is meant: apply them to every thread there is (threads made
+// later inherit them).
 static std::vector<pid_t> process_threads()
 {
     std::vector<pid_t> tids;
@@ -27,16 +28,16 @@ static std::vector<pid_t> process_threads()
     return tids;
 }
 
-PriorityClass GetPriorityClass()
+SchedulingPriority read_scheduling_priority()
 {
-    PriorityClass c;
+    SchedulingPriority c;
     c.policy = sched_getscheduler(0);
     errno = 0;
     c.nice_value = getpriority(PRIO_PROCESS, 0);
     return c;
 }
 
-bool set_idle_priority_class()
+bool lower_to_idle_priority()
 {
     bool ok = true;
     for (pid_t tid : process_threads()) {
@@ -47,7 +48,7 @@ bool set_idle_priority_class()
     return ok;
 }
 
-bool SetPriorityClass(const PriorityClass& saved)
+bool restore_scheduling_priority(const SchedulingPriority& saved)
 {
     bool ok = true;
     int policy = saved.policy < 0 ? SCHED_OTHER : saved.policy;

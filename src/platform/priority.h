@@ -1,20 +1,17 @@
-// Stand-in for the Windows process priority classes: the idle class is Linux's
-// SCHED_IDLE scheduling policy, or the lowest nice value when that is refused.
+// The process's scheduling priority: the idle one is Linux's SCHED_IDLE
+// policy, or the highest nice value when that is refused.
 #pragma once
 
-#include "platform/win_types.h"
-
-// What a priority class holds here: the scheduling policy and nice value
-// that were in force, so that restoring puts back exactly that.
-struct PriorityClass {
+// What the process ran with: the scheduling policy and nice value, so that
+// restoring puts back exactly that.
+struct SchedulingPriority {
     int policy;
     int nice_value;
 };
 
-const DWORD IDLE_PRIORITY_CLASS = 0x40;
-
-PriorityClass GetPriorityClass();
-// Drops the process to the idle class. False when neither way was allowed.
-bool set_idle_priority_class();
-// Puts back a class read earlier.
-bool SetPriorityClass(const PriorityClass& saved);
+SchedulingPriority read_scheduling_priority();
+// Drops every thread of the process to the idle priority. False when neither
+// way was allowed.
+bool lower_to_idle_priority();
+// Puts back a priority read earlier.
+bool restore_scheduling_priority(const SchedulingPriority& saved);

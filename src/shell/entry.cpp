@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "dialog/settings_dialog.h"
-#include "platform/active_window.h"
+#include "platform/focus_window.h"
 #include "settings/settings.h"
 #include "shell/preview.h"
 #include "shell/screensaver_run.h"
@@ -36,7 +36,7 @@ CommandLine parse_command_line(const char* text)
 int run_role(const char* command_line)
 {
     CommandLine c = parse_command_line(command_line);
-    HWND window = c.handle_given ? c.window : GetActiveWindow();
+    HWND window = c.handle_given ? c.window : (HWND)x_focus_window();
 
     construct_settings(&live_settings);
 

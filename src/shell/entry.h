@@ -18,5 +18,7 @@ int run_role(const char* command_line);
 // Asks the system to change the screensaver password; always 0.
 int change_password(HWND parent);
 
+// The name of the full-screen run's guard.
+const char SINGLE_INSTANCE_NAME[] = "Lumivortex Screensaver";
 bool acquire_single_instance();
 void release_single_instance();

@@ -1,15 +1,16 @@
+// The full-screen run's priority: idle while it runs, as before afterwards.
 #include "platform/priority.h"
 #include "shell/screensaver_run.h"
 
-static PriorityClass saved_priority_class = {0, 0};
+static SchedulingPriority saved_priority_class = {0, 0};
 
 void lower_priority()
 {
-    saved_priority_class = GetPriorityClass();
-    set_idle_priority_class();
+    saved_priority_class = read_scheduling_priority();
+    lower_to_idle_priority();
 }
 
 void restore_priority()
 {
-    SetPriorityClass(saved_priority_class);
+    restore_scheduling_priority(saved_priority_class);
 }

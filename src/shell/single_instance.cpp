@@ -1,20 +1,16 @@
-#include <cstddef>
-
-#include "platform/named_mutex.h"
+// The guard that lets one full-screen run at a time.
+#include "platform/instance_lock.h"
 #include "shell/entry.h"
 
-static HANDLE single_instance_mutex = nullptr;
+static int single_instance_lock = -1;
 
 bool acquire_single_instance()
 {
-    single_instance_mutex = CreateMutexA(nullptr, TRUE, "Lumivortex Screensaver");
-    if (!single_instance_mutex)
-        return false;
-    return GetLastError() != ERROR_ALREADY_EXISTS;
+    return acquire_instance_lock(SINGLE_INSTANCE_NAME, &single_instance_lock) == LockTaken;
 }
 
 void release_single_instance()
 {
-    // The handle itself stays open until the process ends.
-    ReleaseMutex(single_instance_mutex);
+    // The lock file itself stays open until the process ends.
+    release_instance_lock(single_instance_lock);
 }

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "host_window.h"
-#include "platform/named_mutex.h"
+#include "platform/instance_lock.h"
 #include "screen_capture.h"
 #include "temp_dir.h"
 #include "test_process.h"
@@ -279,9 +279,8 @@ TEST_F(Preview, StatisticsOverlayReadsThePreviewsOwnState)
 
 TEST_F(Preview, RunsWhileAFullScreenInstanceHoldsTheGuard)
 {
-    HANDLE guard = CreateMutexA(nullptr, TRUE, "Lumivortex Screensaver");
-    ASSERT_NE(guard, nullptr);
-    ASSERT_NE(GetLastError(), ERROR_ALREADY_EXISTS);
+    int guard = -1;
+    ASSERT_EQ(acquire_instance_lock("Lumivortex Screensaver", &guard), LockTaken);
     // The guard is in force: a full-screen start is refused.
     EXPECT_EQ(run_command({exe, "/s"}, server.display, 10), 255);
 
@@ -292,7 +291,7 @@ TEST_F(Preview, RunsWhileAFullScreenInstanceHoldsTheGuard)
     host.destroy();
     EXPECT_TRUE(p.wait_for_exit(1.0));
     EXPECT_EQ(p.status, 0);
-    ReleaseMutex(guard);
+    release_instance_lock(guard);
 }
 
 TEST_F(Preview, ServerGoingAwayEndsThePreviewQuietly)

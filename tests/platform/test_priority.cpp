@@ -1,4 +1,4 @@
-// Dropping to the idle class and coming back to exactly what was there.
+// Dropping to the idle priority and coming back to exactly what was there.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,12 +11,12 @@
 
 TEST(Priority, IdleAndBack)
 {
-    PriorityClass before = GetPriorityClass();
-    ASSERT_TRUE(set_idle_priority_class());
+    SchedulingPriority before = read_scheduling_priority();
+    ASSERT_TRUE(lower_to_idle_priority());
     bool idle = sched_getscheduler(0) == SCHED_IDLE || getpriority(PRIO_PROCESS, 0) == 19;
     EXPECT_TRUE(idle);
-    EXPECT_TRUE(SetPriorityClass(before));
-    PriorityClass after = GetPriorityClass();
+    EXPECT_TRUE(restore_scheduling_priority(before));
+    SchedulingPriority after = read_scheduling_priority();
     EXPECT_EQ(after.policy, before.policy);
     EXPECT_EQ(after.nice_value, before.nice_value);
 }
@@ -32,13 +32,13 @@ TEST(Priority, CoversThreadsThatAlreadyRun)
         while (!done)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
-    PriorityClass before = GetPriorityClass();
-    ASSERT_TRUE(set_idle_priority_class());
+    SchedulingPriority before = read_scheduling_priority();
+    ASSERT_TRUE(lower_to_idle_priority());
     check = true;
     while (seen_policy == -2)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(seen_policy, SCHED_IDLE);
-    EXPECT_TRUE(SetPriorityClass(before));
+    EXPECT_TRUE(restore_scheduling_priority(before));
     done = true;
     other.join();
 }

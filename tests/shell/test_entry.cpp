@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "lumivortex_version.h"
-#include "platform/named_mutex.h"
+#include "platform/instance_lock.h"
 #include "shell/entry.h"
 #include "shell/info_request.h"
 #include "temp_dir.h"
@@ -110,9 +110,8 @@ TEST(Roles, SecondFullScreenInstanceIsRefusedAtOnce)
     TempDir lock_dir;
     setenv("XDG_RUNTIME_DIR", lock_dir.path.c_str(), 1);
     // This test process holds the guard, as a running full-screen instance would.
-    HANDLE guard = CreateMutexA(nullptr, TRUE, "Lumivortex Screensaver");
-    ASSERT_NE(guard, nullptr);
-    ASSERT_NE(GetLastError(), ERROR_ALREADY_EXISTS);
+    int guard = -1;
+    ASSERT_EQ(acquire_instance_lock("Lumivortex Screensaver", &guard), LockTaken);
 
     // With a display, so that only the guard can stop the run from starting.
     XvfbServer x;
@@ -121,7 +120,7 @@ TEST(Roles, SecondFullScreenInstanceIsRefusedAtOnce)
     EXPECT_EQ(run_command({LUMIVORTEX_EXE, "/s"}, x.display, 10.0), 255);
     EXPECT_EQ(run_command({LUMIVORTEX_EXE}, x.display, 10.0), 255);
     EXPECT_LT(now_seconds() - start, 5.0);
-    ReleaseMutex(guard);
+    release_instance_lock(guard);
 }
 
 }  // namespace

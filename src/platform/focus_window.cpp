@@ -1,8 +1,8 @@
-#include "platform/active_window.h"
+#include "platform/focus_window.h"
 
 #include <X11/Xlib.h>
 
-HWND GetActiveWindow()
+unsigned long x_focus_window()
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
@@ -14,5 +14,5 @@ HWND GetActiveWindow()
     // PointerRoot and None are not windows of anybody's.
     if (focus == None || focus == PointerRoot)
         return 0;
-    return (HWND)focus;
+    return focus;
 }

@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/named_mutex.h"
+#include "platform/instance_lock.h"
 
 namespace {
 
@@ -24,15 +24,15 @@ int in_child(F body)
 
 const char* NAME = "Lumivortex Mutex Test";
 
-TEST(NamedMutex, AnotherProcessSeesItHeldUntilTheHolderDies)
+TEST(InstanceLock, AnotherProcessSeesItHeldUntilTheHolderDies)
 {
     int to_child[2], to_parent[2];
     ASSERT_EQ(pipe(to_child), 0);
     ASSERT_EQ(pipe(to_parent), 0);
     pid_t holder = fork();
     if (holder == 0) {
-        HANDLE h = CreateMutexA(nullptr, TRUE, NAME);
-        char c = (h && GetLastError() != ERROR_ALREADY_EXISTS) ? 'y' : 'n';
+        int fd;
+        char c = acquire_instance_lock(NAME, &fd) == LockTaken ? 'y' : 'n';
         (void)!write(to_parent[1], &c, 1);
         (void)!read(to_child[0], &c, 1);  // hold until killed
         _exit(0);
@@ -42,8 +42,8 @@ TEST(NamedMutex, AnotherProcessSeesItHeldUntilTheHolderDies)
     ASSERT_EQ(c, 'y');
 
     EXPECT_EQ(in_child([] {
-                  HANDLE h = CreateMutexA(nullptr, TRUE, NAME);
-                  return h && GetLastError() == ERROR_ALREADY_EXISTS ? 0 : 1;
+                  int fd;
+                  return acquire_instance_lock(NAME, &fd) == LockHeldElsewhere ? 0 : 1;
               }),
               0);
 
@@ -51,16 +51,16 @@ TEST(NamedMutex, AnotherProcessSeesItHeldUntilTheHolderDies)
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
     EXPECT_EQ(in_child([] {
-                  HANDLE h = CreateMutexA(nullptr, TRUE, NAME);
-                  return h && GetLastError() != ERROR_ALREADY_EXISTS ? 0 : 1;
+                  int fd;
+                  return acquire_instance_lock(NAME, &fd) == LockTaken ? 0 : 1;
               }),
               0);
 }
 
-TEST(NamedMutex, LockFolderIsPrivate)
+TEST(InstanceLock, LockFolderIsPrivate)
 {
     char dir[512];
-    ASSERT_TRUE(named_mutex_directory(dir, sizeof dir));
+    ASSERT_TRUE(instance_lock_directory(dir, sizeof dir));
     struct stat st;
     ASSERT_EQ(lstat(dir, &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -68,14 +68,15 @@ TEST(NamedMutex, LockFolderIsPrivate)
     EXPECT_EQ(st.st_mode & 022, 0u);
 }
 
-TEST(NamedMutex, RefusesAPlantedSymlink)
+TEST(InstanceLock, RefusesAPlantedSymlink)
 {
     char dir[512];
-    ASSERT_TRUE(named_mutex_directory(dir, sizeof dir));
+    ASSERT_TRUE(instance_lock_directory(dir, sizeof dir));
     std::string link = std::string(dir) + "/Lumivortex_Symlink_Test.lock";
     unlink(link.c_str());
     ASSERT_EQ(symlink("/tmp/somewhere-else", link.c_str()), 0);
-    EXPECT_EQ(CreateMutexA(nullptr, TRUE, "Lumivortex Symlink Test"), nullptr);
+    int fd;
+    EXPECT_EQ(acquire_instance_lock("Lumivortex Symlink Test", &fd), LockUnavailable);
     unlink(link.c_str());
 }
 

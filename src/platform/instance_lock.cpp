@@ -1,4 +1,5 @@
-#include "platform/named_mutex.h"
+// The named lock files.
+#include "platform/instance_lock.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,13 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-static DWORD last_error = 0;
-
-DWORD GetLastError()
-{
-    return last_error;
-}
-
 // A folder only this user can write, so nobody else can plant or hold our lock.
 static bool is_private_directory(const char* path)
 {
@@ -25,7 +19,7 @@ static bool is_private_directory(const char* path)
     return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 022) == 0;
 }
 
-bool named_mutex_directory(char* out, int size)
+bool instance_lock_directory(char* out, int size)
 {
     const char* runtime = getenv("XDG_RUNTIME_DIR");
     if (runtime && runtime[0] == '/' && is_private_directory(runtime)) {
@@ -40,12 +34,11 @@ bool named_mutex_directory(char* out, int size)
     return is_private_directory(out);
 }
 
-HANDLE CreateMutexA(void*, BOOL, const char* name)
+InstanceLockState acquire_instance_lock(const char* name, int* fd)
 {
-    last_error = 0;
     char dir[512];
-    if (!named_mutex_directory(dir, sizeof dir))
-        return nullptr;
+    if (!instance_lock_directory(dir, sizeof dir))
+        return LockUnavailable;
 
     // The name becomes a file name: keep only safe characters.
     char file[768];
@@ -58,21 +51,13 @@ HANDLE CreateMutexA(void*, BOOL, const char* name)
     }
     snprintf(file + n, sizeof file - n, ".lock");
 
-    int fd = open(file, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return nullptr;
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        // Held by another live process: like Windows, we still get a handle.
-        last_error = ERROR_ALREADY_EXISTS;
-    }
-    // The descriptor stays open for the rest of the process, as the handle does.
-    return reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd) + 1);
+    *fd = open(file, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (*fd < 0)
+        return LockUnavailable;
+    return flock(*fd, LOCK_EX | LOCK_NB) == 0 ? LockTaken : LockHeldElsewhere;
 }
 
-BOOL ReleaseMutex(HANDLE mutex)
+bool release_instance_lock(int fd)
 {
-    if (!mutex)
-        return FALSE;
-    int fd = static_cast<int>(reinterpret_cast<intptr_t>(mutex) - 1);
-    return flock(fd, LOCK_UN) == 0 ? TRUE : FALSE;
+    return fd >= 0 && flock(fd, LOCK_UN) == 0;
 }
