@@ -225,6 +225,40 @@ TEST_F(SaverDesktop, TheRootWindowsPictureIsThePictureItselfPixelForPixel)
     EXPECT_GT(frames[0].distinct_colours(1000), 50);
 }
 
+TEST_F(SaverDesktop, WallpaperSourceWithoutAFileShowsTheRootWindowsPictureWhole)
+{
+    // The whole 1024 x 768 picture fitted into 320 x 200: 268 x 200 at x = 24,
+    // so its quarters meet at (158, 100) of the window.
+    set_root_picture(server.display, 1024, 768, 512, 384);
+    HostWindow host(server.display, 320, 200, 0x000000);
+    ASSERT_TRUE(host.ok());
+    dir.write("lumivort.ini", "[IMAGESETTINGS]\nImageSource = 4\n");
+    TestProcess p;
+    start(p, host.id);
+    Capture shown;
+    double deadline = now_seconds() + 20;
+    while (!shown.ok() && now_seconds() < deadline && p.running()) {
+        Capture c = capture_window(server.display, host.id);
+        if (c.ok() && c.distinct_colours(50) >= 50)
+            shown = c;
+        sleep_seconds(0.1);
+    }
+    ASSERT_TRUE(shown.ok()) << "nothing drawn";
+    const struct {
+        int x, y;
+        bool red;
+    } blocks[] = {{100, 40, false}, {200, 40, true}, {100, 140, true}, {200, 140, false}};
+    for (const auto& b : blocks) {
+        long red = 0, blue = 0;
+        leads(shown, b.x, b.y, &red, &blue);
+        EXPECT_GT(b.red ? red : blue, 200) << "block at " << b.x << "," << b.y;
+        EXPECT_EQ(b.red ? blue : red, 0) << "block at " << b.x << "," << b.y;
+    }
+    // The margins beside the fitted picture stay black.
+    EXPECT_EQ(shown.crop(0, 0, 20, 200).count(0x000000), 20 * 200);
+    stop(p);
+}
+
 TEST_F(SaverDesktop, StaleOrTinyRootPicturesFallBackToTheBuiltInPattern)
 {
     struct Case {
