@@ -185,7 +185,7 @@ TEST(SaverOptions, BadValuesGiveOneLineAndExitOne)
     }
 }
 
-// What XScreenSaver's settings dialog makes of lumivortex.xml: per parameter,
+// What XScreenSaver's settings dialog makes of lumivortex-saver.xml: per parameter,
 // the word lists it can add to the command line.
 std::vector<std::vector<std::string>> xml_choices(const std::string& xml, const std::string& file)
 {
@@ -241,7 +241,7 @@ TEST(SaverOptions, EveryCommandLineOfTheHostDialogIsAccepted)
 {
     TempDir dir;
     dir.write("picture.png", "x");
-    std::ifstream in(LUMIVORTEX_SOURCE_DIR "/src/resources/lumivortex.xml");
+    std::ifstream in(LUMIVORTEX_SOURCE_DIR "/src/resources/lumivortex-saver.xml");
     std::stringstream xml;
     xml << in.rdbuf();
     std::vector<std::vector<std::string>> choices = xml_choices(xml.str(), dir.file("picture.png"));
