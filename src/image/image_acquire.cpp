@@ -48,7 +48,9 @@ bool load_source_file(const char* name)
     return true;
 }
 
-bool capture_source_desktop()
+// The desktop, or with `root_picture` the picture a wallpaper setter left
+// on the root window.
+bool capture_source_desktop(bool root_picture = false)
 {
     if (kept_desktop) {
         source_image = copy_of(kept_desktop);
@@ -59,14 +61,17 @@ bool capture_source_desktop()
         return true;
     }
     int width = 0, height = 0;
-    get_desktop_size(&width, &height);
+    if (root_picture)
+        get_root_pixmap_size(&width, &height);
+    else
+        get_desktop_size(&width, &height);
     int depth = get_desktop_depth();
     if (width <= 0 || height <= 0 || depth == 0)
         return false;
     source_image = create_bitmap_ex(depth, width, height);
     if (!source_image)
         return false;
-    if (!capture_desktop(source_image)) {
+    if (!(root_picture ? capture_root_pixmap(source_image) : capture_desktop(source_image))) {
         destroy_bitmap(source_image);
         source_image = nullptr;
         return false;
@@ -101,6 +106,8 @@ bool acquire_source_image()
         if (!get_wallpaper_name(name, sizeof name))
             return false;
         if (!name[0]) {
+            if (capture_source_desktop(true))
+                return true;
             // Read as the desktop would give it, though nothing uses it yet.
             unsigned char red, green, blue;
             get_desktop_colour(&red, &green, &blue);

@@ -9,11 +9,18 @@
 
 #include "platform/colour_mask.h"
 #include "platform/host_screenshot.h"
+#include "platform/root_pixmap.h"
 #include "platform/x_connection.h"
 
 namespace {
 
-Window screenshot_window = 0;  // 0: the screen itself is read
+// Where the desktop comes from once the screen itself is covered.
+struct DesktopStandIn {
+    Window window = 0;  // 0: the screen itself is read
+    bool root_picture = false;  // the root's published pixmap, else the host's screenshot
+};
+
+DesktopStandIn stand_in;
 
 }  // namespace
 
@@ -21,7 +28,7 @@ void get_desktop_size(int* width, int* height)
 {
     *width = 0;
     *height = 0;
-    if (Window window = screenshot_window) {
+    if (Window window = stand_in.window) {
         XWindowAttributes attributes;
         Display* display = x_display();
         if (!display)
@@ -175,14 +182,14 @@ Span span_under(int window_position, int window_size, int screenshot_size)
     return Span{first, 0, window_size};
 }
 
-// The part of the host's screenshot under its window, on the window layer's
-// connection.
-bool capture_screenshot_under(BITMAP* bitmap, Window window)
+// The part of a picture of the whole screen (the host's screenshot, the
+// root's pixmap) under `window`, on the window layer's connection.
+bool capture_picture_under(BITMAP* bitmap, Window window, bool root_picture)
 {
     Display* display = x_display();
     if (!display)
         return false;
-    Pixmap pixmap = host_screenshot(display, window);
+    Pixmap pixmap = root_picture ? root_pixmap(display) : host_screenshot(display, window);
     if (!pixmap)
         return false;
     x_trap_errors_begin(display);
@@ -222,15 +229,47 @@ bool capture_screenshot_under(BITMAP* bitmap, Window window)
 
 void capture_desktop_under(unsigned long window)
 {
-    screenshot_window = (Window)window;
+    stand_in.window = (Window)window;
+    stand_in.root_picture = false;
+}
+
+void capture_root_pixmap_under(unsigned long window)
+{
+    stand_in.window = (Window)window;
+    stand_in.root_picture = true;
+}
+
+bool get_root_pixmap_size(int* width, int* height)
+{
+    *width = *height = 0;
+    Display* display = x_display();
+    Pixmap pixmap = display ? root_pixmap(display) : 0;
+    if (!pixmap)
+        return false;
+    x_trap_errors_begin(display);
+    Window root;
+    int x, y;
+    unsigned w = 0, h = 0, border, depth;
+    Status ok = XGetGeometry(display, pixmap, &root, &x, &y, &w, &h, &border, &depth);
+    if (x_trap_errors_end(display) != 0 || !ok)
+        return false;
+    *width = (int)w;
+    *height = (int)h;
+    return true;
+}
+
+bool capture_root_pixmap(BITMAP* bitmap)
+{
+    Display* display = x_display();
+    return bitmap && display && capture_picture_under(bitmap, DefaultRootWindow(display), true);
 }
 
 bool capture_desktop(BITMAP* bitmap)
 {
     if (!bitmap)
         return false;
-    if (screenshot_window)
-        return capture_screenshot_under(bitmap, screenshot_window);
+    if (stand_in.window)
+        return capture_picture_under(bitmap, stand_in.window, stand_in.root_picture);
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return false;

@@ -19,3 +19,11 @@ bool capture_desktop(BITMAP* bitmap);
 // size, capture_desktop reads the screenshot where the window lies on its
 // root, centred when the window is the larger, and never the screen.
 void capture_desktop_under(unsigned long window);
+// The same with the picture a wallpaper setter left on the root window (see
+// root_pixmap.h) in place of the host's screenshot.
+void capture_root_pixmap_under(unsigned long window);
+
+// That picture whole, for the wallpaper when no file names it: its size
+// (false when there is none), and a copy into a bitmap of that size.
+bool get_root_pixmap_size(int* width, int* height);
+bool capture_root_pixmap(BITMAP* bitmap);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,6 +41,11 @@ bool user_config_directory(char* out, int size)
         n = snprintf(out, size, "%s", xdg);
     } else {
         const char* home = getenv("HOME");
+        // Without $HOME (a host's stripped environment) the account's own home.
+        if (!home || home[0] != '/') {
+            const passwd* account = getpwuid(getuid());
+            home = account ? account->pw_dir : nullptr;
+        }
         if (!home || home[0] != '/')
             return false;
         n = snprintf(out, size, "%s/.config", home);

@@ -1,9 +1,12 @@
 #include "platform/window_format.h"
 
 #include <X11/Xutil.h>
+
+#include <algorithm>
 #include <cstring>
 
 #include "platform/colour_mask.h"
+#include "platform/x_connection.h"
 
 namespace {
 
@@ -26,6 +29,54 @@ void build_colour_cube(WindowFormat* format, Display* display, Colormap colormap
         if (XAllocColor(display, colormap, &colour))
             format->cube[i] = colour.pixel;
     }
+}
+
+// Entry i of each channel's ramp holds level i of that channel, full scale
+// at the channel's last entry. Needs a colour map whose cells we may write.
+bool store_identity_ramps(Display* display, Visual* visual, Colormap colormap)
+{
+    ChannelMask channels[3] = {channel_of(visual->red_mask), channel_of(visual->green_mask),
+                               channel_of(visual->blue_mask)};
+    int entries = 0;
+    for (const ChannelMask& c : channels)
+        entries = std::max(entries, c.bits > 0 && c.bits < 16 ? 1 << c.bits : 0);
+    if (entries == 0)
+        return false;
+    std::vector<XColor> colours((size_t)entries);
+    for (int i = 0; i < entries; i++) {
+        XColor& colour = colours[(size_t)i];
+        colour.pixel = 0;
+        colour.flags = 0;
+        unsigned short* levels[3] = {&colour.red, &colour.green, &colour.blue};
+        const char flags[3] = {DoRed, DoGreen, DoBlue};
+        for (int c = 0; c < 3; c++) {
+            int last = (1 << channels[c].bits) - 1;
+            int index = std::min(i, last);
+            colour.pixel |= (unsigned long)index << channels[c].shift;
+            *levels[c] = (unsigned short)(last > 0 ? index * 0xFFFF / last : 0);
+            if (i <= last)
+                colour.flags |= flags[c];
+        }
+    }
+    x_trap_errors_begin(display);
+    XStoreColors(display, colormap, colours.data(), entries);
+    return x_trap_errors_end(display) == 0;
+}
+
+// A shared colour map: a read-only cell per grey level, whose pixel names
+// that level in each channel. False when the map has no room left.
+bool allocate_grey_ramp(Display* display, Colormap colormap, std::vector<unsigned long>* pixels)
+{
+    pixels->assign(256, 0);
+    for (int v = 0; v < 256; v++) {
+        XColor colour;
+        colour.red = colour.green = colour.blue = (unsigned short)(v * 257);
+        colour.flags = DoRed | DoGreen | DoBlue;
+        if (!XAllocColor(display, colormap, &colour))
+            return false;
+        (*pixels)[(size_t)v] = colour.pixel;
+    }
+    return true;
 }
 
 inline unsigned cube_index(uint32_t p)
@@ -66,10 +117,20 @@ void build_window_format(WindowFormat* format, Display* display, Visual* visual,
         return;
     }
 
+    if (visual_class == DirectColor && format->direct_ramps == 0) {
+        if (store_identity_ramps(display, visual, colormap))
+            format->direct_ramps = 1;
+        else if (allocate_grey_ramp(display, colormap, &format->grey_pixels))
+            format->direct_ramps = 2;
+        else
+            format->direct_ramps = -1;  // as TrueColor: the best left
+    }
+    bool greys = format->direct_ramps == 2;
     for (unsigned v = 0; v < 256; v++) {
-        format->red[v] = (uint32_t)channel_bits(v, visual->red_mask);
-        format->green[v] = (uint32_t)channel_bits(v, visual->green_mask);
-        format->blue[v] = (uint32_t)channel_bits(v, visual->blue_mask);
+        unsigned long grey = greys ? format->grey_pixels[v] : 0;
+        format->red[v] = (uint32_t)(greys ? grey & visual->red_mask : channel_bits(v, visual->red_mask));
+        format->green[v] = (uint32_t)(greys ? grey & visual->green_mask : channel_bits(v, visual->green_mask));
+        format->blue[v] = (uint32_t)(greys ? grey & visual->blue_mask : channel_bits(v, visual->blue_mask));
         if (!native_order && image->bits_per_pixel == 32) {
             format->red[v] = __builtin_bswap32(format->red[v]);
             format->green[v] = __builtin_bswap32(format->green[v]);
@@ -82,7 +143,7 @@ void build_window_format(WindowFormat* format, Display* display, Visual* visual,
     }
     switch (image->bits_per_pixel) {
     case 32:
-        format->kind = native_order && visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 &&
+        format->kind = native_order && !greys && visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 &&
                                visual->blue_mask == 0xFF
                            ? FormatSame32
                            : FormatTable32;

@@ -21,11 +21,19 @@ struct WindowFormat {
     // image's byte order for the 16- and 32-bit kinds.
     uint32_t red[256], green[256], blue[256];
     std::vector<unsigned long> cube;  // 3-3-2 colour cube, for colour-mapped visuals
+    // DirectColor: 0 until the colour map's ramps are set up, then 1 when
+    // identity ramps were stored, 2 when shared cells were allocated
+    // (grey_pixels then holds the pixel of each grey level).
+    int direct_ramps = 0;
+    std::vector<unsigned long> grey_pixels;
 };
 
 // Sets the format up for images of `visual` laid out as `image` is. On
 // colour-mapped visuals the cube's read-only cells are allocated in
-// `colormap` once; a format that has them keeps them.
+// `colormap` once; a format that has them keeps them. On DirectColor
+// visuals the colour map gets identity ramps once, so that every channel
+// value shows as itself, as on TrueColor: stored where its cells can be
+// written, else allocated as shared cells, one grey per level.
 void build_window_format(WindowFormat* format, Display* display, Visual* visual, Colormap colormap,
                          const XImage* image);
 

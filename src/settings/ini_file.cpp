@@ -17,10 +17,18 @@ const int KEY_NAME_SIZE = 80;
 
 const char USER_CONFIG_SUBDIR[] = "lumivortex";
 
+// A copy installed by the package or by cmake --install. It keeps its
+// settings with the user even when it could write its own folder (as root).
+static bool is_installed_path(const char* exe_path)
+{
+    return strncmp(exe_path, "/usr/", 5) == 0 || strncmp(exe_path, "/opt/", 5) == 0;
+}
+
 void choose_ini_file_path(const char* exe_path, bool exe_folder_writable, const char* user_config_dir,
                           char* out, int size)
 {
-    if (exe_folder_writable || !user_config_dir || !user_config_dir[0]) {
+    bool beside = exe_folder_writable && !is_installed_path(exe_path);
+    if (beside || !user_config_dir || !user_config_dir[0]) {
         replace_filename(out, exe_path, INI_FILE_NAME, size);
         return;
     }

@@ -1,18 +1,21 @@
-// Persistence of the live settings in "lumivort.ini" beside the executable,
-// through Allegro's configuration functions. Allegro must be running.
+// Persistence of the live settings in "lumivort.ini" (beside a copy run from
+// its own folder, else in the user's configuration folder), through
+// Allegro's configuration functions. Allegro must be running.
 #pragma once
 
 #include <cstddef>
 
 const char INI_FILE_NAME[] = "lumivort.ini";
 
-// The INI file's full path: beside the executable when its folder can be
-// written; otherwise (an installed copy) in the user's configuration folder.
+// The INI file's full path: in the user's configuration folder for a copy
+// installed under /usr or /opt, or one whose folder cannot be written;
+// beside the executable otherwise (a build, a user's own folder).
 void ini_file_path(char* out, int size);
 
 // The decision behind ini_file_path, on its own: given the executable's path,
 // whether its folder is writable, and the user's configuration folder (null
-// when there is none). Writes the INI file's path.
+// when there is none). Writes the INI file's path; beside the executable when
+// there is no configuration folder.
 void choose_ini_file_path(const char* exe_path, bool exe_folder_writable, const char* user_config_dir,
                           char* out, int size);
 

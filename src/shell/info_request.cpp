@@ -16,8 +16,9 @@ const char LUMIVORTEX_USAGE[] =
     "\n"
     "The switch may be '-' or '/' and the letter upper or lower case; only the\n"
     "letter counts. A window id follows it after a blank or a colon (/c:ID, /p ID).\n"
-    "Settings come from lumivort.ini beside the program, or from\n"
-    "~/.config/lumivortex/lumivort.ini when that folder cannot be written.\n"
+    "Settings come from ~/.config/lumivortex/lumivort.ini for a copy installed\n"
+    "under /usr or /opt (or in a folder it cannot write), else from lumivort.ini\n"
+    "beside the program.\n"
     "X11 screen-saver hosts start lumivortex-saver instead (lumivortex-saver --help).\n";
 
 InfoRequest info_request(int argc, const char* const* argv)

@@ -5,6 +5,7 @@
 #include "lumivortex_version.h"
 #include "shell/entry.h"
 #include "shell/info_request.h"
+#include "shell/saver_desktop.h"
 
 int main(int argc, char** argv)
 {
@@ -18,6 +19,9 @@ int main(int argc, char** argv)
     case NoInfoRequest:
         break;
     }
+
+    // A wallpaper file that does not load is passed over, not an error screen.
+    use_loading_wallpaper_test();
 
     std::string command_line;
     for (int i = 1; i < argc; i++) {

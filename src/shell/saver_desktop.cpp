@@ -7,25 +7,21 @@
 #include "image/image_file_loader.h"
 #include "platform/desktop_capture.h"
 #include "platform/host_screenshot.h"
+#include "platform/root_pixmap.h"
 #include "platform/wallpaper.h"
 #include "settings/settings.h"
 
 namespace {
 
-// A wallpaper that is set and reads as an image. Read here once beforehand,
-// because a file that fails later would end the set-up with an error screen
-// the host never shows. `name` gets the wallpaper's name even when it fails.
-bool usable_wallpaper(std::string* name)
+// Read here beforehand, because a file that fails later would end the
+// set-up with an error screen the host never shows.
+bool wallpaper_loads(const char* name)
 {
-    char buffer[WALLPAPER_NAME_SIZE];
-    if (!get_wallpaper_name(buffer, sizeof buffer) || !buffer[0])
-        return false;
-    *name = buffer;
     jpgalleg_init();
     register_png_file_type();
     set_color_conversion(COLORCONV_NONE);
     PALETTE palette;
-    BITMAP* image = load_image_file(buffer, palette);
+    BITMAP* image = load_image_file(name, palette);
     if (!image)
         return false;
     bool usable = image->w > 0 && image->h > 0;
@@ -35,13 +31,25 @@ bool usable_wallpaper(std::string* name)
 
 }  // namespace
 
-HostDesktop choose_host_desktop(unsigned long window, std::string* wallpaper)
+void use_loading_wallpaper_test()
+{
+    use_wallpaper_test(wallpaper_loads);
+}
+
+HostDesktop choose_host_desktop(unsigned long window, std::string* detail)
 {
     if (host_has_screenshot(window)) {
         capture_desktop_under(window);
         return HostScreenshot;
     }
-    if (usable_wallpaper(wallpaper)) {
+    if (root_pixmap_present()) {
+        capture_root_pixmap_under(window);
+        return HostRootPixmap;
+    }
+    use_loading_wallpaper_test();
+    WallpaperSearch search = find_wallpaper(WALLPAPER_NAME_SIZE);
+    *detail = describe_wallpaper_search(search);
+    if (!search.path.empty()) {
         live_settings.ImageSource = DesktopWallpaper;
         return HostWallpaper;
     }
@@ -49,18 +57,18 @@ HostDesktop choose_host_desktop(unsigned long window, std::string* wallpaper)
     return HostBuiltIn;
 }
 
-std::string host_desktop_message(HostDesktop choice, const std::string& wallpaper)
+std::string host_desktop_message(HostDesktop choice, const std::string& detail)
 {
+    const std::string start = "lumivortex-saver: the host gives no screenshot of the desktop";
     switch (choice) {
     case HostScreenshot:
         return "lumivortex-saver: the desktop comes from the host's screenshot";
+    case HostRootPixmap:
+        return start + "; using the picture on the root window";
     case HostWallpaper:
-        return "lumivortex-saver: the host gives no screenshot of the desktop; using the wallpaper " + wallpaper;
+        return start + " and the root window has no picture; using " + detail;
     default:
-        if (!wallpaper.empty())
-            return "lumivortex-saver: the host gives no screenshot of the desktop and the wallpaper " + wallpaper +
-                   " cannot be read; using the built-in pattern";
-        return "lumivortex-saver: the host gives no screenshot of the desktop and there is no wallpaper; "
-               "using the built-in pattern";
+        return start + ", the root window has no picture and " + (detail.empty() ? "no wallpaper is set" : detail) +
+               "; using the built-in pattern";
     }
 }

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "lumivortex_version.h"
+#include "shell/saver_desktop.h"
 #include "shell/saver_options.h"
 #include "shell/saver_run.h"
 
@@ -9,7 +10,11 @@ int main(int argc, char** argv)
 {
     SaverOptions options = parse_saver_options(argc - 1, argv + 1);
     if (!options.error.empty()) {
-        fprintf(stderr, "lumivortex-saver: %s\n\n%s", options.error.c_str(), SAVER_USAGE);
+        // A bad value says all there is to say in one line; hosts show it.
+        if (options.bad_value)
+            fprintf(stderr, "lumivortex-saver: %s\n", options.error.c_str());
+        else
+            fprintf(stderr, "lumivortex-saver: %s\n\n%s", options.error.c_str(), SAVER_USAGE);
         return 1;
     }
     if (options.help) {
@@ -20,5 +25,7 @@ int main(int argc, char** argv)
         printf("lumivortex-saver %s\n", LUMIVORTEX_VERSION);
         return 0;
     }
+    // A host shows no error screen: a wallpaper that does not load is passed over.
+    use_loading_wallpaper_test();
     return run_saver(options);
 }

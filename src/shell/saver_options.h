@@ -1,8 +1,11 @@
 // The command line of lumivortex-saver, in the conventions of the X11
-// screen-saver hosts (XScreenSaver, xsecurelock, the MATE and Xfce savers).
+// screen-saver hosts (XScreenSaver, xsecurelock, the MATE and Xfce savers),
+// and the settings it overrides for one run.
 #pragma once
 
 #include <string>
+
+struct Settings;
 
 enum SaverTarget {
     SaverIntoWindowId = 1,  // -window-id ID
@@ -10,20 +13,41 @@ enum SaverTarget {
     SaverOwnWindow,         // -window: a top-level window of our own
 };
 
+// A choice the command line did not make keeps the value of lumivort.ini.
+const int NOT_GIVEN = 0;
+
 struct SaverOptions {
-    int target;
-    unsigned long window_id;  // for SaverIntoWindowId
-    bool show_fps;
-    bool help;
-    bool version;
+    int target = SaverIntoRoot;
+    unsigned long window_id = 0;  // for SaverIntoWindowId
+    bool show_fps = false;
+    bool help = false;
+    bool version = false;
+
+    // Overrides of the loaded settings, NOT_GIVEN where there is none.
+    int image_source = NOT_GIVEN;  // an ImageSource
+    std::string image_file;        // with ImageFile
+    int palette_source = NOT_GIVEN;  // a PaletteSource
+    std::string palette_file;        // with CustomPalette
+    int colour_space = NOT_GIVEN;    // a ColourSpace: the image's and the funky palette's
+    bool speed_given = false;
+    float speed = 0;                 // GlobalSpeed
+    int intensity_wrap = NOT_GIVEN;  // 1 wraps, -1 does not
+    int intensity = -1;              // 0 ... 255, -1 when not given
+
     std::string error;  // set when the command line is not understood
+    bool bad_value = false;  // the error is about an option's value: no usage text after it
 };
 
 extern const char SAVER_USAGE[];
 
 // Reads the arguments (without the program name). Without a target option the
-// saver draws into the root window, as hosts that pass nothing expect.
+// saver draws into the root window, as hosts that pass nothing expect. Image
+// and palette files must exist.
 SaverOptions parse_saver_options(int argc, const char* const* argv);
+
+// Puts the options' overrides (the frame-rate overlay included) into the
+// settings just loaded. They are never saved.
+void apply_saver_overrides(const SaverOptions& options, Settings* settings);
 
 // A window id in decimal or in hexadecimal with 0x; false when it is not one.
 bool parse_window_id(const char* text, unsigned long* id);

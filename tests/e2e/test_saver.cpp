@@ -337,14 +337,15 @@ TEST(SaverInstall, InstallsTheHostFiles)
         << out;
     namespace fs = std::filesystem;
     const char* files[] = {"bin/lumivortex", "bin/lumivortex-saver", "libexec/xscreensaver/lumivortex-saver",
-                           "share/xscreensaver/config/lumivortex.xml",
+                           "share/xscreensaver/config/lumivortex-saver.xml",
                            "share/applications/lumivortex-settings.desktop"};
     for (const char* f : files)
         EXPECT_TRUE(fs::exists(prefix.file(f))) << f;
     EXPECT_TRUE(fs::equivalent(prefix.file("libexec/xscreensaver/lumivortex-saver"),
                                prefix.file("bin/lumivortex-saver")));
 
-    std::string xml = prefix.read("share/xscreensaver/config/lumivortex.xml");
+    // XScreenSaver looks the settings page up by the hack's name.
+    std::string xml = prefix.read("share/xscreensaver/config/lumivortex-saver.xml");
     GMarkupParser parser = {};
     GMarkupParseContext* context = g_markup_parse_context_new(&parser, (GMarkupParseFlags)0, nullptr, nullptr);
     GError* error = nullptr;

@@ -60,7 +60,7 @@ const Entry EXPECTED[] = {
     {"./usr/bin/lumivortex", "-rwxr-xr-x", nullptr},
     {"./usr/bin/lumivortex-saver", "lrwxrwxrwx", "../libexec/xscreensaver/lumivortex-saver"},
     {"./usr/libexec/xscreensaver/lumivortex-saver", "-rwxr-xr-x", nullptr},
-    {"./usr/share/xscreensaver/config/lumivortex.xml", "-rw-r--r--", nullptr},
+    {"./usr/share/xscreensaver/config/lumivortex-saver.xml", "-rw-r--r--", nullptr},
     {"./usr/share/applications/lumivortex-settings.desktop", "-rw-r--r--", nullptr},
     {"./usr/share/icons/hicolor/scalable/apps/lumivortex.svg", "-rw-r--r--", nullptr},
     {"./usr/share/icons/hicolor/48x48/apps/lumivortex.png", "-rw-r--r--", nullptr},

@@ -247,24 +247,54 @@ TEST_F(SaveBesideExecutable, SaveReportsWhetherTheFileWasWritten)
 
 namespace {
 
-TEST(IniLocation, BesideAWritableExecutableElseInTheUsersConfigFolder)
+// Where the program sits x who runs it. Root can write every folder; the
+// user ann only her own. Installed copies never keep the file beside them.
+TEST(IniLocation, InstalledCopiesUseTheConfigFolderOthersKeepItBesideThem)
 {
+    const char* ANN = "/home/ann/.config/lumivortex/lumivort.ini";
+    const char* ROOT = "/root/.config/lumivortex/lumivort.ini";
     struct Case {
         const char* exe;
-        bool writable;
-        const char* config_dir;
-        const char* expected;
+        bool ann_can_write;
+        const char* for_ann;
+        const char* for_root;
     } cases[] = {
-        {"/home/ann/bin/lumivortex", true, "/home/ann/.config", "/home/ann/bin/lumivort.ini"},
-        {"/usr/bin/lumivortex", false, "/home/ann/.config", "/home/ann/.config/lumivortex/lumivort.ini"},
-        {"/usr/bin/lumivortex-saver", false, "/xdg", "/xdg/lumivortex/lumivort.ini"},
-        // Nowhere better to go: beside the executable, and saving will say it failed.
-        {"/usr/bin/lumivortex", false, nullptr, "/usr/bin/lumivort.ini"},
-        {"", true, nullptr, "lumivort.ini"},
+        {"/usr/bin/lumivortex", false, ANN, ROOT},
+        {"/usr/libexec/xscreensaver/lumivortex-saver", false, ANN, ROOT},
+        {"/usr/local/bin/lumivortex", false, ANN, ROOT},
+        {"/opt/lumivortex/bin/lumivortex-saver", false, ANN, ROOT},
+        {"/opt/lumivortex/bin/lumivortex", true, ANN, ROOT},  // a prefix ann owns
+        {"/home/ann/src/lumivortex/build/lumivortex", true, "/home/ann/src/lumivortex/build/lumivort.ini",
+         "/home/ann/src/lumivortex/build/lumivort.ini"},
+        {"/home/ann/bin/lumivortex-saver", true, "/home/ann/bin/lumivort.ini", "/home/ann/bin/lumivort.ini"},
+        {"/srv/tools/lumivortex", false, ANN, "/srv/tools/lumivort.ini"},
+        // Only whole folder names count.
+        {"/usrlocal/lumivortex", true, "/usrlocal/lumivort.ini", "/usrlocal/lumivort.ini"},
+        {"/optical/lumivortex", true, "/optical/lumivort.ini", "/optical/lumivort.ini"},
     };
     for (const Case& c : cases) {
         char out[FILE_NAME_SIZE];
-        choose_ini_file_path(c.exe, c.writable, c.config_dir, out, sizeof out);
+        choose_ini_file_path(c.exe, c.ann_can_write, "/home/ann/.config", out, sizeof out);
+        EXPECT_STREQ(out, c.for_ann) << c.exe << " run by ann";
+        choose_ini_file_path(c.exe, true, "/root/.config", out, sizeof out);
+        EXPECT_STREQ(out, c.for_root) << c.exe << " run by root";
+    }
+}
+
+TEST(IniLocation, WithoutAConfigFolderBesideTheExecutable)
+{
+    const struct {
+        const char* exe;
+        bool writable;
+        const char* expected;
+    } cases[] = {
+        // Nowhere better to go: saving will say it failed.
+        {"/usr/bin/lumivortex", false, "/usr/bin/lumivort.ini"},
+        {"", true, "lumivort.ini"},
+    };
+    for (const auto& c : cases) {
+        char out[FILE_NAME_SIZE];
+        choose_ini_file_path(c.exe, c.writable, nullptr, out, sizeof out);
         EXPECT_STREQ(out, c.expected) << c.exe;
     }
 }

@@ -1,9 +1,20 @@
 // The screen-saver hosts' command-line conventions.
 #include <gtest/gtest.h>
 
+#include <glib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "settings/settings.h"
 #include "shell/saver_options.h"
+#include "temp_dir.h"
+#include "test_process.h"
 
 namespace {
 
@@ -50,6 +61,214 @@ TEST(SaverOptions, BadCommandLines)
         EXPECT_NE(parse(args).error, "") << args[0];
     EXPECT_TRUE(parse({"-h"}).help);
     EXPECT_TRUE(parse({"--help"}).help);
+}
+
+// The overrides reach the settings; everything not given keeps the file's value.
+TEST(SaverOptions, OverridesReplaceOnlyWhatTheyName)
+{
+    TempDir dir;
+    dir.write("my picture.png", "x");
+    dir.write("atari.pcx", "x");
+    const std::string picture = dir.file("my picture.png"), palette = dir.file("atari.pcx");
+    struct Case {
+        std::vector<std::string> args;
+        std::function<void(Settings*)> expect;  // applied to the file's settings
+    } cases[] = {
+        {{}, [](Settings*) {}},
+        {{"--fps"}, [](Settings* s) { s->DisplayStats = -1; }},
+        {{"--image", "none"}, [](Settings* s) { s->ImageSource = NoImage; }},
+        {{"-image", "BuiltIn"}, [](Settings* s) { s->ImageSource = BuiltInImage; }},
+        {{"--image=desktop"}, [](Settings* s) { s->ImageSource = Desktop; }},
+        {{"--image", "wallpaper"}, [](Settings* s) { s->ImageSource = DesktopWallpaper; }},
+        {{"--image", picture},
+         [&](Settings* s) {
+             s->ImageSource = ImageFile;
+             strcpy(s->ImageFileName, picture.c_str());
+         }},
+        // The last one given counts, as hosts append the file after the list.
+        {{"--image", "desktop", "--image", picture},
+         [&](Settings* s) {
+             s->ImageSource = ImageFile;
+             strcpy(s->ImageFileName, picture.c_str());
+         }},
+        {{"--palette", "simple"}, [](Settings* s) { s->PaletteSource = SimplePalette; }},
+        {{"--palette", "funky"}, [](Settings* s) { s->PaletteSource = FunkyPalette; }},
+        {{"--palette", palette},
+         [&](Settings* s) {
+             s->PaletteSource = CustomPalette;
+             strcpy(s->ExternalPaletteFileName, palette.c_str());
+         }},
+        {{"--colour-space", "hsv"},
+         [](Settings* s) { s->UseColorSpace = s->FunkyPaletteEffectColourSpace = ColourSpaceHSV; }},
+        {{"--colour-space", "RGB"},
+         [](Settings* s) { s->UseColorSpace = s->FunkyPaletteEffectColourSpace = ColourSpaceRGB; }},
+        {{"--speed", "0"}, [](Settings* s) { s->GlobalSpeed = 0; }},
+        {{"--speed", "2.5"}, [](Settings* s) { s->GlobalSpeed = 2.5f; }},
+        {{"--speed=100"}, [](Settings* s) { s->GlobalSpeed = 100; }},
+        {{"--intensity", "255"}, [](Settings* s) { s->Intensity = 255; }},
+        {{"--intensity", "0"}, [](Settings* s) { s->Intensity = 0; }},
+        {{"--intensity", "94.6"}, [](Settings* s) { s->Intensity = 95; }},
+        {{"--intensity-wrap", "yes"}, [](Settings* s) { s->FullIntensityWrap = -1; }},
+        {{"--intensity-wrap", "no"}, [](Settings* s) { s->FullIntensityWrap = 0; }},
+    };
+    // Settings as a file might hold them, unlike the defaults where it matters.
+    // Zeroed first, so that padding compares equal.
+    Settings file, got, expected;
+    memset(&file, 0, sizeof file);
+    construct_settings(&file);
+    assign_settings(&file, &default_settings);
+    file.Intensity = 200;
+    file.FullIntensityWrap = -1;
+    file.GlobalSpeed = 3;
+    for (const Case& c : cases) {
+        std::vector<const char*> args;
+        std::string shown;
+        for (const std::string& a : c.args) {
+            args.push_back(a.c_str());
+            shown += a + " ";
+        }
+        SaverOptions o = parse(args);
+        ASSERT_EQ(o.error, "") << shown;
+        memset(&got, 0, sizeof got);
+        memset(&expected, 0, sizeof expected);
+        construct_settings(&got);
+        construct_settings(&expected);
+        assign_settings(&got, &file);
+        assign_settings(&expected, &file);
+        c.expect(&expected);
+        apply_saver_overrides(o, &got);
+        EXPECT_EQ(memcmp(&got, &expected, sizeof got), 0) << shown;
+    }
+}
+
+// Each bad value: one line that names the option and the value, and exit 1
+// from the real program before any display is needed.
+TEST(SaverOptions, BadValuesGiveOneLineAndExitOne)
+{
+    TempDir dir;
+    std::filesystem::create_directory(dir.file("folder"));
+    const std::string long_name(300, 'a');
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--image", "/no/such.png"}, "--image: no such file: /no/such.png (or none, builtin, desktop, wallpaper)"},
+        {{"--image", dir.file("folder")},
+         "--image: not a file: " + dir.file("folder") + " (or none, builtin, desktop, wallpaper)"},
+        {{"--image", ""}, "--image: an empty file name (or none, builtin, desktop, wallpaper)"},
+        {{"--image", long_name},
+         "--image: a file name longer than 260 bytes (or none, builtin, desktop, wallpaper)"},
+        {{"--image"}, "--image: a value must follow"},
+        {{"--palette", "groovy"}, "--palette: no such file: groovy (or simple, funky)"},
+        {{"--colour-space", "cmyk"}, "--colour-space: 'cmyk' is not rgb, hsv or hls"},
+        {{"--colour-space="}, "--colour-space: '' is not rgb, hsv or hls"},
+        {{"--speed", "fast"}, "--speed: 'fast' is not a number from 0 to 100"},
+        {{"--speed", "-1"}, "--speed: '-1' is not a number from 0 to 100"},
+        {{"--speed", "100.5"}, "--speed: '100.5' is not a number from 0 to 100"},
+        {{"--speed", "nan"}, "--speed: 'nan' is not a number from 0 to 100"},
+        {{"--speed", "1.5x"}, "--speed: '1.5x' is not a number from 0 to 100"},
+        {{"--intensity", "256"}, "--intensity: '256' is not a number from 0 to 255"},
+        {{"--intensity", "-3"}, "--intensity: '-3' is not a number from 0 to 255"},
+        {{"--intensity-wrap", "maybe"}, "--intensity-wrap: 'maybe' is not yes or no"},
+    };
+    for (const Case& c : cases) {
+        std::vector<const char*> args;
+        for (const std::string& a : c.args)
+            args.push_back(a.c_str());
+        SaverOptions o = parse(args);
+        EXPECT_EQ(o.error, c.message);
+        std::vector<std::string> argv = {LUMIVORTEX_SAVER_EXE};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        std::string out;
+        EXPECT_EQ(run_command(argv, "", 10, &out), 1) << c.message;
+        EXPECT_EQ(out, "lumivortex-saver: " + c.message + "\n");
+    }
+}
+
+// What XScreenSaver's settings dialog makes of lumivortex-saver.xml: per parameter,
+// the word lists it can add to the command line.
+std::vector<std::vector<std::string>> xml_choices(const std::string& xml, const std::string& file)
+{
+    struct Reader {
+        std::vector<std::vector<std::string>> choices;
+        std::string file;
+    } reader{{}, file};
+    GMarkupParser parser = {};
+    parser.start_element = [](GMarkupParseContext*, const gchar* element, const gchar** names,
+                              const gchar** values, gpointer data, GError**) {
+        Reader* r = static_cast<Reader*>(data);
+        auto attribute = [&](const char* name) -> std::string {
+            for (int i = 0; names[i]; i++)
+                if (strcmp(names[i], name) == 0)
+                    return values[i];
+            return "";
+        };
+        auto substituted = [&](const std::string& value) {
+            std::string arg = attribute("arg");
+            return arg.substr(0, arg.find('%')) + value + arg.substr(arg.find('%') + 1);
+        };
+        std::string e = element;
+        if (e == "command") {
+            r->choices.push_back({attribute("arg")});
+        } else if (e == "select") {
+            r->choices.push_back({});
+        } else if (e == "option") {
+            r->choices.back().push_back(attribute("arg-set"));  // the first one passes nothing
+        } else if (e == "boolean") {
+            r->choices.push_back({"", attribute("arg-set")});
+        } else if (e == "file") {
+            r->choices.push_back({"", substituted(r->file)});
+        } else if (e == "number") {
+            // The ends, the default, and a value between: whole when the
+            // ends are, as the dialog passes it.
+            double low = atof(attribute("low").c_str()), high = atof(attribute("high").c_str());
+            double between = low + (high - low) * 0.37;
+            bool whole = attribute("low").find('.') == std::string::npos;
+            char text[32];
+            snprintf(text, sizeof text, whole ? "%.0f" : "%.2f", between);
+            r->choices.push_back({substituted(attribute("low")), substituted(attribute("high")),
+                                  substituted(attribute("default")), substituted(text)});
+        }
+    };
+    GMarkupParseContext* context = g_markup_parse_context_new(&parser, (GMarkupParseFlags)0, &reader, nullptr);
+    bool ok = g_markup_parse_context_parse(context, xml.c_str(), (gssize)xml.size(), nullptr) &&
+              g_markup_parse_context_end_parse(context, nullptr);
+    g_markup_parse_context_free(context);
+    return ok ? reader.choices : std::vector<std::vector<std::string>>();
+}
+
+TEST(SaverOptions, EveryCommandLineOfTheHostDialogIsAccepted)
+{
+    TempDir dir;
+    dir.write("picture.png", "x");
+    std::ifstream in(LUMIVORTEX_SOURCE_DIR "/src/resources/lumivortex-saver.xml");
+    std::stringstream xml;
+    xml << in.rdbuf();
+    std::vector<std::vector<std::string>> choices = xml_choices(xml.str(), dir.file("picture.png"));
+    ASSERT_GE(choices.size(), 9u) << "the XML did not read";
+
+    // Every combination: an odometer over the parameters.
+    std::vector<size_t> pick(choices.size(), 0);
+    for (;;) {
+        std::vector<std::string> words;
+        std::string shown;
+        for (size_t i = 0; i < choices.size(); i++) {
+            std::istringstream split(choices[i][pick[i]]);
+            for (std::string w; split >> w;)
+                words.push_back(w);
+            shown += choices[i][pick[i]] + " ";
+        }
+        std::vector<const char*> args;
+        for (const std::string& w : words)
+            args.push_back(w.c_str());
+        SaverOptions o = parse(args);
+        ASSERT_EQ(o.error, "") << shown;
+        size_t i = 0;
+        while (i < pick.size() && ++pick[i] == choices[i].size())
+            pick[i++] = 0;
+        if (i == pick.size())
+            break;
+    }
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-XvfbServer::XvfbServer(int width, int height, int depth, bool shared_memory)
+XvfbServer::XvfbServer(int width, int height, int depth, bool shared_memory, int visual_class)
 {
     // -displayfd makes the server choose a free display number and tell us.
     int fds[2];
@@ -27,6 +27,11 @@ XvfbServer::XvfbServer(int width, int height, int depth, bool shared_memory)
         std::string fd_text = std::to_string(fds[1]);
         std::vector<const char*> argv = {"Xvfb", "-displayfd", fd_text.c_str(), "-screen", "0", screen.c_str(),
                                          "-noreset", "-nolisten", "tcp", "-ac"};
+        std::string class_text = std::to_string(visual_class);
+        if (visual_class >= 0) {
+            argv.push_back("-cc");
+            argv.push_back(class_text.c_str());
+        }
         if (!shared_memory) {
             argv.push_back("-extension");  // away, as over a network
             argv.push_back("MIT-SHM");

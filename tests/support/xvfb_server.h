@@ -11,7 +11,10 @@ struct XvfbServer {
     TestProcess process;
 
     // Without shared_memory the server offers no MIT-SHM, like a remote one.
-    explicit XvfbServer(int width = 1024, int height = 768, int depth = 24, bool shared_memory = true);
+    // A visual_class (as X numbers them, 5 for DirectColor) sets the default
+    // visual's class.
+    explicit XvfbServer(int width = 1024, int height = 768, int depth = 24, bool shared_memory = true,
+                        int visual_class = -1);
     ~XvfbServer();
     bool ok() const { return !display.empty(); }
 };
