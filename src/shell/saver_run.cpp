@@ -54,8 +54,7 @@ int run_saver(const SaverOptions& options)
 
     set_palette(default_palette);
     use_window_pixel_layout();
-    if (options.show_fps)
-        live_settings.DisplayStats = -1;
+    apply_saver_overrides(options, &live_settings);
     bool lowered = live_settings.UseIdlePriorityClass != 0;
     if (lowered)
         lower_priority();
