@@ -3,7 +3,7 @@
 #include <allegro.h>
 #include <cstring>
 
-#include "platform/module_path.h"
+#include "platform/executable_path.h"
 #include "platform/open_file_dialog.h"
 
 static const char PATTERN_FILE[] = "lv_patrn.png";
@@ -15,7 +15,7 @@ BOOL browse_for_image(char* file_name, HWND owner)
 {
     if (!exists(file_name)) {
         char exe[BROWSE_BUFFER_SIZE];
-        if (!GetModuleFileNameA(nullptr, exe, sizeof exe))
+        if (!executable_path(exe, sizeof exe))
             exe[0] = '\0';
         replace_filename(file_name, exe, PATTERN_FILE, BROWSE_BUFFER_SIZE);
     }

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/file_access.h"
-#include "platform/module_path.h"
+#include "platform/executable_path.h"
 #include "platform/utf8_prefix.h"
 #include "settings/ini_text_guard.h"
 #include "settings/settings.h"
@@ -40,7 +40,7 @@ void ini_file_path(char* out, int size)
     char exe[FILE_NAME_SIZE];
     exe[0] = '\0';
     if (system_driver && system_driver->id == SYSTEM_NONE)
-        GetModuleFileNameA(nullptr, exe, sizeof exe);
+        executable_path(exe, sizeof exe);
     else
         get_executable_name(exe, sizeof exe);
 
