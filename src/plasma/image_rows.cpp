@@ -37,35 +37,40 @@ HWY_INLINE void batch(const ImageRow& row, const uint32_t* words, const int8_t* 
 {
     const D16 d;
     const hn::RebindToSigned<D16> di;
-    const hn::Repartition<int32_t, D16> d32;
-    const hn::Rebind<int8_t, decltype(d32)> d8;
 
     V16 low, high;  // bits 15-0 and 31-16 of each word
     hn::LoadInterleaved2(d, reinterpret_cast<const uint16_t*>(words), low, high);
-    // Each sample twice, as two 16-bit lanes of one 32-bit lane.
-    const auto p32 = hn::PromoteTo(d32, hn::LoadU(d8, samples));
-    const V16 p = hn::BitCast(d, hn::Or(hn::ShiftLeft<16>(p32), hn::And(p32, hn::Set(d32, 0xFFFF))));
+    // Each sample in all four bytes of a 32-bit lane: both bytes of both its pixels.
+    const hn::Repartition<uint8_t, D16> d8;
+    const hn::Repartition<int8_t, D16> di8;
+    const hn::Repartition<uint32_t, D16> d32;
+    const hn::Rebind<uint8_t, decltype(d32)> d8_half;
+    HWY_ALIGN static constexpr uint8_t SPREAD[16] = {0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12};
+    const auto s32 = hn::PromoteTo(d32, hn::LoadU(d8_half, reinterpret_cast<const uint8_t*>(samples)));
+    const V16 pp = hn::BitCast(d, hn::TableLookupBytes(hn::BitCast(d8, s32), hn::LoadDup128(d8, SPREAD)));
+    // The sample as a signed 16-bit value, from the high byte of each lane.
+    const V16 p = hn::BitCast(d, hn::ShiftRight<8>(hn::BitCast(di, pp)));
 
     const V16 c0 = hn::Add(high, hn::And(hn::Mul(p, hn::Set(d, 6)), hn::Set(d, row.mask0)));
-    const auto lo = hn::Zero(di);
-    const auto hi = hn::Set(di, 255);
-    const auto sum1 = hn::Add(hn::BitCast(di, hn::ShiftRight<8>(low)), hn::BitCast(di, hn::And(p, hn::Set(d, row.mask1))));
-    const auto sum2 =
-        hn::Add(hn::BitCast(di, hn::And(low, hn::Set(d, 255))), hn::BitCast(di, hn::And(p, hn::Set(d, row.mask2))));
-    const V16 c1 = hn::BitCast(d, hn::Min(hn::Max(sum1, lo), hi));
-    const V16 c2 = hn::BitCast(d, hn::Min(hn::Max(sum2, lo), hi));
+    // Channels 1 and 2 less 128 are signed bytes, and a signed saturating add
+    // of the sample clamps their sums to 0 ... 255, both channels at once.
+    const V16 bias = hn::Set(d, 0x8080);
+    const V16 mask12 = hn::Set(d, (uint16_t)((row.mask1 & 0xFF00) | (row.mask2 & 0x00FF)));
+    const auto sums = hn::SaturatedAdd(hn::BitCast(di8, hn::Xor(low, bias)), hn::BitCast(di8, hn::And(pp, mask12)));
+    const V16 c12 = hn::Xor(hn::BitCast(d, sums), bias);
 
     RgbLanes c;
     if (SPACE == ColourSpaceRGB)
-        c = rgb_lanes_from_rgb(d, c0, c1, c2);
+        c = rgb_lanes_from_rgb(d, c0, c12);
     else if (SPACE == ColourSpaceHSV)
-        c = rgb_lanes_from_hsv(d, c0, c1, c2);
+        c = rgb_lanes_from_hsv(d, c0, c12);
     else
-        c = rgb_lanes_from_hls(d, c0, c1, c2);
+        c = rgb_lanes_from_hls(d, c0, c12);
 
     const V16 top5 = hn::Set(d, 0xF8);
     if (FORMAT == ImagePixels32) {
-        const V16 gb = hn::Or(hn::ShiftLeft<8>(c.g), c.b);
+        // RGB's green and blue are already where the pixel wants them.
+        const V16 gb = SPACE == ColourSpaceRGB ? c12 : hn::Or(hn::ShiftLeft<8>(c.g), c.b);
         uint16_t* out16 = reinterpret_cast<uint16_t*>(out);
         if (STREAM) {
             HWY_ALIGN uint16_t pixels[2 * hn::MaxLanes(d)];
