@@ -95,15 +95,19 @@ HWY_INLINE void batch(const ImageRow& row, const uint32_t* words, const int8_t* 
         } else if (FORMAT == ImagePixels15) {
             hn::StoreU(v, d, reinterpret_cast<uint16_t*>(out));
         } else {
-            // Byte look-ups: faster here than the processors' gathers.
-            HWY_ALIGN uint16_t index[hn::MaxLanes(d)];
-            hn::Store(v, d, index);
-            for (size_t i = 0; i < hn::Lanes(d); i += 8) {
-                uint64_t eight = 0;
-                for (size_t k = 0; k < 8; k++)
-                    eight |= (uint64_t)row.map[index[i + k]] << (8 * k);
-                memcpy(out + i, &eight, 8);
-            }
+            // Four bytes gathered at each index, the index's own entry in the
+            // lowest: `map` has three readable bytes past its last entry.
+            const hn::Half<D16> dh;
+            const hn::Repartition<int32_t, D16> di32;
+            const hn::RebindToUnsigned<decltype(di32)> du32;
+            const hn::Rebind<uint8_t, decltype(di32)> d8_quarter;
+            const int32_t* base = reinterpret_cast<const int32_t*>(row.map);
+            const auto low_half = hn::BitCast(di32, hn::PromoteTo(du32, hn::LowerHalf(dh, v)));
+            const auto high_half = hn::BitCast(di32, hn::PromoteTo(du32, hn::UpperHalf(dh, v)));
+            const auto entries_low = hn::And(hn::GatherOffset(di32, base, low_half), hn::Set(di32, 255));
+            const auto entries_high = hn::And(hn::GatherOffset(di32, base, high_half), hn::Set(di32, 255));
+            hn::StoreU(hn::DemoteTo(d8_quarter, entries_low), d8_quarter, out);
+            hn::StoreU(hn::DemoteTo(d8_quarter, entries_high), d8_quarter, out + hn::Lanes(di32));
         }
     } else {
         const hn::Rebind<uint8_t, D16> du8;

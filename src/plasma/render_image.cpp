@@ -1,6 +1,7 @@
 // The field as a signed modulation of the prepared image's channels, a row
 // at a time on vectors.
 #include <cstdint>
+#include <cstring>
 
 #include "colour/colour_space.h"
 #include "plasma/centring.h"
@@ -62,7 +63,11 @@ void render_image_plasma(BITMAP* target, const ColourSpaceImage& image)
     row.mask1 = flags[1] ? 0xFFFF : 0;
     row.mask2 = flags[2] ? 0xFFFF : 0;
     row.format = format;
-    row.map = rgb_map ? &rgb_map->data[0][0][0] : nullptr;
+    // The vector rows read a few bytes past the map's end: a copy with room for that.
+    alignas(64) static uint8_t map[sizeof rgb_map->data + MAP_SLACK];
+    if (format == ImagePixelsMapped8)
+        memcpy(map, &rgb_map->data[0][0][0], sizeof rgb_map->data);
+    row.map = map;
 
     acquire_bitmap(target);
     for (int y = 0; y < rows; y++) {

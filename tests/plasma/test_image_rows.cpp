@@ -42,7 +42,7 @@ void expect_same_row(ImageRow row, const char* what)
 
 class ImageRows : public VectorTargets {
 protected:
-    std::vector<uint8_t> map = std::vector<uint8_t>(32768);
+    std::vector<uint8_t> map = std::vector<uint8_t>(32768 + MAP_SLACK);
     void SetUp() override
     {
         VectorTargets::SetUp();
