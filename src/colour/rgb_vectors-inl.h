@@ -100,15 +100,15 @@ HWY_INLINE RgbLanes rgb_lanes_from_hls(D16 d, V16 hue, V16 c12)
     const V16 s = hn::And(c12, hn::Set(d, 255));
     // (L x S) >> 8 as the high half of (L << 8) x S.
     const V16 ls = hn::MulHigh(hn::And(c12, hn::Set(d, 0xFF00)), s);
-    const V16 dark_top = hn::Add(l, ls);
-    // Saturation 0 is grey: with Min(S, 1) in place of the 1 below, the top is
-    // L on both sides, the span 0, and every channel L.
-    const V16 light_top = hn::Sub(hn::Add(l, s), hn::Add(ls, hn::Min(s, hn::Set(d, 1))));
-    const V16 top = hn::IfThenElse(hn::Lt(l, hn::Set(d, 128)), dark_top, light_top);
-    const V16 bottom = hn::Sub(hn::Add(l, l), top);
-    // span << 8 fits 16 bits; its high product with a weight of at most 256
-    // is (span * weight) >> 8.
-    const V16 span8 = hn::ShiftLeft<8>(hn::Sub(top, bottom));
+    // How far the top lies above L, and the bottom below it: (L x S) >> 8 on
+    // the dark side, S - ((L x S) >> 8) - 1 on the light one, where the
+    // difference is at least 1 unless S is 0 (grey, which must stay 0).
+    const V16 light = hn::SaturatedSub(hn::Sub(s, ls), hn::Set(d, 1));
+    const V16 e = hn::IfThenElse(hn::Lt(c12, hn::Set(d, 0x8000)), ls, light);
+    const V16 bottom = hn::Sub(l, e);
+    // The span 2e is at most 255, so span << 8 fits 16 bits, and its high
+    // product with a weight of at most 256 is (span * weight) >> 8.
+    const V16 span8 = hn::ShiftLeft<9>(e);
     const RgbLanes w = channel_weights(d, t);
     RgbLanes c;
     c.r = hn::Add(bottom, hn::MulHigh(span8, w.r));
