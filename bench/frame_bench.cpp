@@ -1,11 +1,10 @@
 // Time of one frame (field + drawing) at full HD and 4K in every depth and
 // configuration, and of the field alone, beside a memset of a 32-bpp frame of
 // the same size; and the funky palette. Run by hand:
-// build/bench/lumivortex_frame_bench [WIDTHxHEIGHT ...] [--only TEXT] [--below-avx512 | --without-vbmi]
+// build/bench/lumivortex_frame_bench [WIDTHxHEIGHT ...] [--only TEXT] [--below-avx512]
 // (by default 1920x1080 and 3840x2160; --only keeps the cases whose name
 // holds TEXT, beside the memset every size reports; --below-avx512 keeps the
-// vector code off the AVX-512 targets, to see what AVX2 processors get, and
-// --without-vbmi off the one with VBMI).
+// vector code off the AVX-512 targets, to see what AVX2 processors get).
 #include <allegro.h>
 #include <hwy/targets.h>
 
@@ -113,12 +112,10 @@ int main(int argc, char** argv)
             only = argv[++i];
         else if (strcmp(argv[i], "--below-avx512") == 0)
             hwy::DisableTargets(HWY_AVX3 | HWY_AVX3_DL);
-        else if (strcmp(argv[i], "--without-vbmi") == 0)
-            hwy::DisableTargets(HWY_AVX3_DL);
         else if (sscanf(argv[i], "%dx%d", &w, &h) == 2 && w > 0 && h > 0)
             sizes.push_back({w, h});
         else {
-            std::fprintf(stderr, "usage: %s [WIDTHxHEIGHT ...] [--only TEXT] [--below-avx512 | --without-vbmi]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [WIDTHxHEIGHT ...] [--only TEXT] [--below-avx512]\n", argv[0]);
             return 2;
         }
     }

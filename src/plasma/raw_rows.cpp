@@ -18,10 +18,11 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 // The leading whole vectors of pairs into both lines; returns how many
 // pairs that was. 24 bpp is left to the pair stores.
-int vector_pairs(const PackedPixels& packed, const uint8_t* samples, int pairs, uint8_t* first, uint8_t* second)
+int vector_pairs(const PackedPixels& packed, const uint8_t* samples, int pairs, uint8_t* first, uint8_t* second,
+                 bool stream)
 {
 #if HWY_TARGET == HWY_SCALAR
-    (void)packed, (void)samples, (void)pairs, (void)first, (void)second;
+    (void)packed, (void)samples, (void)pairs, (void)first, (void)second, (void)stream;
     return 0;
 #else
     int i = 0;
@@ -43,10 +44,8 @@ int vector_pairs(const PackedPixels& packed, const uint8_t* samples, int pairs, 
     const hn::Rebind<uint8_t, decltype(d)> d8;
     const int n = (int)hn::Lanes(d);
     const int32_t* table = reinterpret_cast<const int32_t*>(packed.low);
-    if (packed.depth == 32 && second) {
-        // Both lines of 32-bit pairs bypass the caches: a frame is far larger
-        // than they are and this process does not read it again. Streams
-        // need whole aligned vectors, so pairs are stored one at a time until
+    if (packed.depth == 32 && second && stream) {
+        // Streams need whole aligned vectors, so pairs are stored one at a time until
         // the first line is aligned, when the second one is aligned with it.
         const uintptr_t vector_bytes = hn::Lanes(du) * sizeof(uint32_t);
         const uintptr_t a = reinterpret_cast<uintptr_t>(first), b = reinterpret_cast<uintptr_t>(second);
@@ -153,14 +152,15 @@ void line_from(const PackedPixels& packed, const uint8_t* samples, int i, int co
 
 }  // namespace
 
-void write_raw_lines(const PackedPixels& packed, const uint8_t* samples, int cols, uint8_t* first, uint8_t* second)
+void write_raw_lines(const PackedPixels& packed, const uint8_t* samples, int cols, uint8_t* first, uint8_t* second,
+                     bool stream)
 {
     using namespace lumivortex;  // the static-only build names N_<target>:: unqualified
     if (packed.depth == 24) {
         // Both lines at once: built in a buffer that stays in the caches, then
         // streamed past them into the two lines.
         alignas(64) static uint8_t line[3 * 8192];
-        if (second && (size_t)cols * 3 <= sizeof line) {
+        if (stream && second && (size_t)cols * 3 <= sizeof line) {
             line_from(packed, samples, 0, cols, line);
             HWY_DYNAMIC_DISPATCH(stream_copy)(first, line, (size_t)cols * 3);
             HWY_DYNAMIC_DISPATCH(stream_copy)(second, line, (size_t)cols * 3);
@@ -171,7 +171,7 @@ void write_raw_lines(const PackedPixels& packed, const uint8_t* samples, int col
             memcpy(second, first, (size_t)cols * 3);
         return;
     }
-    const int done = HWY_DYNAMIC_DISPATCH(vector_pairs)(packed, samples, cols >> 1, first, second);
+    const int done = HWY_DYNAMIC_DISPATCH(vector_pairs)(packed, samples, cols >> 1, first, second, stream);
     line_from(packed, samples, done, cols, first);
     if (second)
         line_from(packed, samples, done, cols, second);

@@ -31,6 +31,8 @@ void render_raw_plasma(BITMAP* target)
         return;
 
     const bool memory = is_memory_bitmap(target);
+    // A frame that does not fit the caches goes past them: nothing here reads it again.
+    const bool stream = (long long)target->h * target->w * bytes >= RAW_STREAM_FRAME_BYTES;
     acquire_bitmap(target);
     for (int r = 0; r < hh; r++) {
         const int y = y0 + 2 * r;
@@ -43,13 +45,13 @@ void render_raw_plasma(BITMAP* target)
             // Line pointers of memory bitmaps stay valid: both lines of the
             // blocks from the same lookups.
             uint8_t* second = two_lines ? target->line[y + 1] + (size_t)x0 * bytes : nullptr;
-            write_raw_lines(packed, samples, cols, first, second);
+            write_raw_lines(packed, samples, cols, first, second, stream);
             bmp_unwrite_line(target);
             continue;
         }
         // Elsewhere (the screen) a line reaches the display when it is
         // closed: one line open at a time, the second a copy of the first.
-        write_raw_lines(packed, samples, cols, first, nullptr);
+        write_raw_lines(packed, samples, cols, first, nullptr, false);
         bmp_unwrite_line(target);
         if (two_lines) {
             uint8_t* second = (uint8_t*)bmp_write_line(target, y + 1) + (size_t)x0 * bytes;

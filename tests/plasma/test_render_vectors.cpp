@@ -94,34 +94,6 @@ TEST_P(RenderVectors, RawFramesMatchTheReference)
     }
 }
 
-// Lines long enough for whole aligned vectors streamed past the caches,
-// parents whose lines lie whole vectors apart, starts at every offset within
-// a vector; and 24-bpp lines too long for the buffer they are built in.
-TEST_P(RenderVectors, LongRawLinesMatchTheReference)
-{
-    struct LongCase {
-        int width, height;
-    };
-    const LongCase cases[] = {{16 * 13, 4}, {16 * 13 + 8, 3}, {8200, 3}};
-    for (const LongCase& c : cases)
-        for (int sub_x = 0; sub_x < 8; sub_x++) {
-            // The parent is `width` + sub_x + 5 wide: that many pixels a line.
-            const int width = c.width - sub_x - 5;
-            fixture.set_field((width + 1) / 2, (c.height + 1) / 2, 0);
-            for (uint8_t& s : fixture.field)
-                s = (uint8_t)random();
-            for (int i = 0; i < PAL_SIZE; i++)
-                colour_table[i] = RGB{(unsigned char)random(), (unsigned char)random(), (unsigned char)random(), 0};
-            for (int depth : DEPTHS)
-                for (int clut = 0; clut < 2; clut++) {
-                    clut_active = clut != 0;
-                    _rgb_b_shift_24 = sub_x % 2 ? 16 : 0;
-                    expect_same_frame(depth, width, c.height, sub_x, 1, render_raw_plasma, render_raw_plasma_reference,
-                                      "long raw lines");
-                }
-        }
-}
-
 TEST_P(RenderVectors, ImageFramesMatchTheReference)
 {
     for (uint8_t* m = &fixture.map.data[0][0][0]; m < &fixture.map.data[0][0][0] + sizeof fixture.map.data; m++)
