@@ -30,8 +30,7 @@ void modulate_image_row_vectors(const ImageRow& row)
 // The pixels of one batch of Lanes(D16) words, written to `out`.
 // `words` holds a whole batch, `samples` half a batch.
 // STREAM: `out` is aligned to whole vectors, and the pixels bypass the
-// caches on their way to memory: a frame is far larger than the caches, and
-// is not read again by this process.
+// caches on their way to memory: the frame is larger than the caches.
 template <int SPACE, int FORMAT, bool STREAM = false>
 HWY_INLINE void batch(const ImageRow& row, const uint32_t* words, const int8_t* samples, uint8_t* out)
 {
@@ -131,7 +130,7 @@ void row_in(const ImageRow& whole_row)
     const int bytes = FORMAT == ImagePixels32 ? 4 : FORMAT == ImagePixelsMapped8 ? 1 : FORMAT >= ImagePixels24Bgr ? 3 : 2;
     const size_t count = (size_t)row.count;
     size_t x = 0;
-    const bool streams = (FORMAT == ImagePixels32 || FORMAT == ImagePixels16 || FORMAT == ImagePixels15) &&
+    const bool streams = row.stream && (FORMAT == ImagePixels32 || FORMAT == ImagePixels16 || FORMAT == ImagePixels15) &&
                          reinterpret_cast<uintptr_t>(row.out) % (n * sizeof(uint16_t)) == 0;
     if (streams) {
         for (; x + n <= count; x += n)

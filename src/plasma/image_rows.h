@@ -27,6 +27,10 @@ struct ImageRow {
     // MAP_SLACK readable bytes (the vector forms read four bytes at a time).
     const uint8_t* map;
     uint8_t* out;                   // `count` pixels; any alignment
+    // The frame is too large for the caches: 15, 16 and 32-bpp pixels go
+    // past them where `out` is aligned to whole vectors (the pixels are the
+    // same either way).
+    bool stream;
 };
 
 // The fastest vector form the processor has (picked at the first call).

@@ -14,5 +14,3 @@
 void write_raw_lines(const PackedPixels& packed, const uint8_t* samples, int cols, uint8_t* first, uint8_t* second,
                      bool stream);
 
-// Frames of at least this many bytes are drawn with `stream` set.
-const long long RAW_STREAM_FRAME_BYTES = 16LL << 20;

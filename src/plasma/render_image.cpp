@@ -8,6 +8,7 @@
 #include "plasma/image_rows.h"
 #include "plasma/plasma_state.h"
 #include "plasma/render_paths.h"
+#include "plasma/stream_threshold.h"
 #include "settings/settings.h"
 
 namespace {
@@ -68,6 +69,7 @@ void render_image_plasma(BITMAP* target, const ColourSpaceImage& image)
     if (format == ImagePixelsMapped8)
         memcpy(map, &rgb_map->data[0][0][0], sizeof rgb_map->data);
     row.map = map;
+    row.stream = (long long)target->h * target->w * bytes >= STREAM_FRAME_BYTES;
 
     acquire_bitmap(target);
     for (int y = 0; y < rows; y++) {

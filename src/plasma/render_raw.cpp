@@ -9,6 +9,7 @@
 #include "plasma/plasma_state.h"
 #include "plasma/raw_rows.h"
 #include "plasma/render_paths.h"
+#include "plasma/stream_threshold.h"
 
 void render_raw_plasma(BITMAP* target)
 {
@@ -31,8 +32,7 @@ void render_raw_plasma(BITMAP* target)
         return;
 
     const bool memory = is_memory_bitmap(target);
-    // A frame that does not fit the caches goes past them: nothing here reads it again.
-    const bool stream = (long long)target->h * target->w * bytes >= RAW_STREAM_FRAME_BYTES;
+    const bool stream = (long long)target->h * target->w * bytes >= STREAM_FRAME_BYTES;
     acquire_bitmap(target);
     for (int r = 0; r < hh; r++) {
         const int y = y0 + 2 * r;
