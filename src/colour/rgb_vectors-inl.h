@@ -43,13 +43,16 @@ HWY_INLINE V16 turned_hue(D16 d, V16 hue)
 HWY_INLINE RgbLanes channel_weights(D16 d, V16 t)
 {
     const V16 full = hn::Set(d, 256);
+    const V16 third = hn::Set(d, 512);
+    const V16 two_thirds = hn::Set(d, 1024);
+    const V16 back = hn::Sub(hn::Set(d, 1535), t);  // 1535 - t
     RgbLanes w;
-    // Red rises in turned sector 0, falls in 3, is lowest in 4 and 5.
-    w.r = hn::Min(hn::Min(t, hn::SaturatedSub(hn::Set(d, 1023), t)), full);
+    // Red rises in turned sector 0, falls in 3 (1023 - t), is lowest in 4 and 5.
+    w.r = hn::Min(hn::Min(t, hn::SaturatedSub(back, third)), full);
     // Green rises in 2 and falls in 5; lowest in 0 and 1.
-    w.g = hn::Min(hn::Min(hn::SaturatedSub(t, hn::Set(d, 512)), hn::Sub(hn::Set(d, 1535), t)), full);
-    // Blue falls in 1 and rises in 4; lowest in 2 and 3.
-    w.b = hn::Min(hn::Max(hn::SaturatedSub(hn::Set(d, 511), t), hn::SaturatedSub(t, hn::Set(d, 1024))), full);
+    w.g = hn::Min(hn::Min(hn::SaturatedSub(t, third), back), full);
+    // Blue falls in 1 (511 - t) and rises in 4; lowest in 2 and 3.
+    w.b = hn::Min(hn::Max(hn::SaturatedSub(back, two_thirds), hn::SaturatedSub(t, two_thirds)), full);
     return w;
 }
 

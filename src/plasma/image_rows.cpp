@@ -44,9 +44,13 @@ HWY_INLINE void batch(const ImageRow& row, const uint32_t* words, const int8_t* 
     const hn::Repartition<int8_t, D16> di8;
     const hn::Repartition<uint32_t, D16> d32;
     const hn::Rebind<uint8_t, decltype(d32)> d8_half;
-    HWY_ALIGN static constexpr uint8_t SPREAD[16] = {0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12};
+    // A whole vector of indices, so that no block needs copying at each use.
+    HWY_ALIGN static constexpr uint8_t SPREAD[64] = {
+        0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12,
+        0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12};
+    static_assert(sizeof SPREAD >= hn::MaxLanes(d8), "one index per byte of a vector");
     const auto s32 = hn::PromoteTo(d32, hn::LoadU(d8_half, reinterpret_cast<const uint8_t*>(samples)));
-    const V16 pp = hn::BitCast(d, hn::TableLookupBytes(hn::BitCast(d8, s32), hn::LoadDup128(d8, SPREAD)));
+    const V16 pp = hn::BitCast(d, hn::TableLookupBytes(hn::BitCast(d8, s32), hn::Load(d8, SPREAD)));
     // The sample as a signed 16-bit value, from the high byte of each lane.
     const V16 p = hn::BitCast(d, hn::ShiftRight<8>(hn::BitCast(di, pp)));
 
@@ -71,6 +75,23 @@ HWY_INLINE void batch(const ImageRow& row, const uint32_t* words, const int8_t* 
         // RGB's green and blue are already where the pixel wants them.
         const V16 gb = SPACE == ColourSpaceRGB ? c12 : hn::Or(hn::ShiftLeft<8>(c.g), c.b);
         uint16_t* out16 = reinterpret_cast<uint16_t*>(out);
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+        // One two-source permute per 16 pixels, where the generic
+        // interleave takes three shuffles.
+        HWY_ALIGN static constexpr uint16_t FIRST[32] = {0,  32, 1,  33, 2,  34, 3,  35, 4,  36, 5,  37, 6,  38, 7,  39,
+                                                         8,  40, 9,  41, 10, 42, 11, 43, 12, 44, 13, 45, 14, 46, 15, 47};
+        HWY_ALIGN static constexpr uint16_t SECOND[32] = {16, 48, 17, 49, 18, 50, 19, 51, 20, 52, 21, 53, 22, 54, 23, 55,
+                                                          24, 56, 25, 57, 26, 58, 27, 59, 28, 60, 29, 61, 30, 62, 31, 63};
+        const V16 lower{_mm512_permutex2var_epi16(gb.raw, hn::Load(d, FIRST).raw, c.r.raw)};
+        const V16 upper{_mm512_permutex2var_epi16(gb.raw, hn::Load(d, SECOND).raw, c.r.raw)};
+        if (STREAM) {
+            hn::Stream(lower, d, out16);
+            hn::Stream(upper, d, out16 + hn::Lanes(d));
+        } else {
+            hn::StoreU(lower, d, out16);
+            hn::StoreU(upper, d, out16 + hn::Lanes(d));
+        }
+#else
         if (STREAM) {
             HWY_ALIGN uint16_t pixels[2 * hn::MaxLanes(d)];
             hn::StoreInterleaved2(gb, c.r, d, pixels);
@@ -79,6 +100,7 @@ HWY_INLINE void batch(const ImageRow& row, const uint32_t* words, const int8_t* 
         } else {
             hn::StoreInterleaved2(gb, c.r, d, out16);
         }
+#endif
     } else if (FORMAT == ImagePixels16) {
         const V16 v = hn::Or(hn::Or(hn::ShiftLeft<8>(hn::And(c.r, top5)), hn::ShiftLeft<3>(hn::And(c.g, hn::Set(d, 0xFC)))),
                              hn::ShiftRight<3>(c.b));
