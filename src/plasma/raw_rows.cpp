@@ -45,8 +45,8 @@ int vector_pairs(const PackedPixels& packed, const uint8_t* samples, int pairs, 
     const int n = (int)hn::Lanes(d);
     const int32_t* table = reinterpret_cast<const int32_t*>(packed.low);
     if (packed.depth == 32 && second && stream) {
-        // Streams need whole aligned vectors, so pairs are stored one at a time until
-        // the first line is aligned, when the second one is aligned with it.
+        // Streams need whole aligned vectors: pairs are stored one at a time
+        // until the first line is aligned, and the second is aligned with it.
         const uintptr_t vector_bytes = hn::Lanes(du) * sizeof(uint32_t);
         const uintptr_t a = reinterpret_cast<uintptr_t>(first), b = reinterpret_cast<uintptr_t>(second);
         if (a % 8 == 0 && (b - a) % vector_bytes == 0) {
