@@ -27,6 +27,39 @@ void modulate_image_row_vectors(const ImageRow& row)
 }
 #else
 
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+// 0x00RRGGBB pixels of lanes 0-15 and of lanes 16-31, from green and blue in
+// one 16-bit lane and red in another: one two-source permute for each, where
+// the generic interleave takes three shuffles.
+HWY_INLINE void pixels_32(D16 d, V16 gb, V16 r, V16& lower, V16& upper)
+{
+    HWY_ALIGN static constexpr uint16_t FIRST[32] = {0,  32, 1,  33, 2,  34, 3,  35, 4,  36, 5,  37, 6,  38, 7,  39,
+                                                     8,  40, 9,  41, 10, 42, 11, 43, 12, 44, 13, 45, 14, 46, 15, 47};
+    HWY_ALIGN static constexpr uint16_t SECOND[32] = {16, 48, 17, 49, 18, 50, 19, 51, 20, 52, 21, 53, 22, 54, 23, 55,
+                                                      24, 56, 25, 57, 26, 58, 27, 59, 28, 60, 29, 61, 30, 62, 31, 63};
+    lower = V16{_mm512_permutex2var_epi16(gb.raw, hn::Load(d, FIRST).raw, r.raw)};
+    upper = V16{_mm512_permutex2var_epi16(gb.raw, hn::Load(d, SECOND).raw, r.raw)};
+}
+
+// 16 pixels of 0x00RRGGBB as their 48 bytes of 24-bit pixels, at the front:
+// three bytes of each pixel packed within each block, then the blocks' 12
+// bytes moved together.
+HWY_INLINE hn::Vec<hn::Repartition<uint8_t, D16>> pixels_24(D16 d, V16 pixels, bool blue_first)
+{
+    const hn::Repartition<uint8_t, D16> d8;
+    const hn::Repartition<uint32_t, D16> d32;
+    HWY_ALIGN static constexpr uint8_t BGR[64] = {
+        0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0,
+        0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0};
+    HWY_ALIGN static constexpr uint8_t RGB[64] = {
+        2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, 0, 0, 0, 0, 2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, 0, 0, 0, 0,
+        2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, 0, 0, 0, 0, 2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, 0, 0, 0, 0};
+    HWY_ALIGN static constexpr uint32_t TOGETHER[16] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 3, 7, 11, 15};
+    const auto packed = hn::TableLookupBytes(hn::BitCast(d8, pixels), hn::Load(d8, blue_first ? BGR : RGB));
+    return hn::BitCast(d8, hn::TableLookupLanes(hn::BitCast(d32, packed), hn::SetTableIndices(d32, TOGETHER)));
+}
+#endif
+
 // The pixels of one batch of Lanes(D16) words, written to `out`.
 // `words` holds a whole batch, `samples` half a batch.
 // STREAM: `out` is aligned to whole vectors, and the pixels bypass the
@@ -76,14 +109,8 @@ HWY_INLINE void batch(const ImageRow& row, const uint32_t* words, const int8_t* 
         const V16 gb = SPACE == ColourSpaceRGB ? c12 : hn::Or(hn::ShiftLeft<8>(c.g), c.b);
         uint16_t* out16 = reinterpret_cast<uint16_t*>(out);
 #if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
-        // One two-source permute per 16 pixels, where the generic
-        // interleave takes three shuffles.
-        HWY_ALIGN static constexpr uint16_t FIRST[32] = {0,  32, 1,  33, 2,  34, 3,  35, 4,  36, 5,  37, 6,  38, 7,  39,
-                                                         8,  40, 9,  41, 10, 42, 11, 43, 12, 44, 13, 45, 14, 46, 15, 47};
-        HWY_ALIGN static constexpr uint16_t SECOND[32] = {16, 48, 17, 49, 18, 50, 19, 51, 20, 52, 21, 53, 22, 54, 23, 55,
-                                                          24, 56, 25, 57, 26, 58, 27, 59, 28, 60, 29, 61, 30, 62, 31, 63};
-        const V16 lower{_mm512_permutex2var_epi16(gb.raw, hn::Load(d, FIRST).raw, c.r.raw)};
-        const V16 upper{_mm512_permutex2var_epi16(gb.raw, hn::Load(d, SECOND).raw, c.r.raw)};
+        V16 lower, upper;
+        pixels_32(d, gb, c.r, lower, upper);
         if (STREAM) {
             hn::Stream(lower, d, out16);
             hn::Stream(upper, d, out16 + hn::Lanes(d));
@@ -131,6 +158,17 @@ HWY_INLINE void batch(const ImageRow& row, const uint32_t* words, const int8_t* 
             hn::StoreU(hn::DemoteTo(d8_quarter, entries_high), d8_quarter, out + hn::Lanes(di32));
         }
     } else {
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+        const V16 gb = SPACE == ColourSpaceRGB ? c12 : hn::Or(hn::ShiftLeft<8>(c.g), c.b);
+        V16 lower, upper;
+        pixels_32(d, gb, c.r, lower, upper);
+        const hn::Repartition<uint8_t, D16> d8;
+        const bool blue_first = FORMAT == ImagePixels24Bgr;
+        // 64 bytes, of which the second store overwrites the last 16; that
+        // one stores its 48 alone, so nothing lands past the batch.
+        hn::StoreU(pixels_24(d, lower, blue_first), d8, out);
+        hn::BlendedStore(pixels_24(d, upper, blue_first), hn::FirstN(d8, 48), d8, out + 48);
+#else
         const hn::Rebind<uint8_t, D16> du8;
         const auto r8 = hn::DemoteTo(du8, hn::BitCast(di, c.r));
         const auto g8 = hn::DemoteTo(du8, hn::BitCast(di, c.g));
@@ -139,6 +177,7 @@ HWY_INLINE void batch(const ImageRow& row, const uint32_t* words, const int8_t* 
             hn::StoreInterleaved3(b8, g8, r8, du8, out);
         else
             hn::StoreInterleaved3(r8, g8, b8, du8, out);
+#endif
     }
 }
 
