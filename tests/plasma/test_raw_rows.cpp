@@ -1,7 +1,7 @@
-// Raw lines written past the caches against the pairs of the packed table,
-// on every SIMD target: lines long enough for whole aligned vectors, two
-// lines whole vectors apart or not, starts at every offset within a vector,
-// and 24-bpp lines longer than the buffer they are built in.
+// Raw lines, in the caches and written past them, against the pairs of the
+// packed table, on every SIMD target: lines long enough for whole aligned
+// vectors, two lines whole vectors apart or not, starts at every offset
+// within a vector, and 24-bpp lines longer than the buffer they are built in.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -16,13 +16,13 @@ namespace {
 
 class RawRows : public VectorTargets {};
 
-TEST_P(RawRows, StreamedLinesHoldEveryPair)
+TEST_P(RawRows, BothLinesHoldEveryPair)
 {
     struct LineCase {
         int cols;
         int gap;  // bytes from the first line to the second
     };
-    const LineCase cases[] = {{200, 1024}, {201, 1024 + 8}, {333, 2048 + 4}, {8200, 65536}};
+    const LineCase cases[] = {{200, 1024}, {320, 2048}, {201, 1024 + 8}, {333, 2048 + 4}, {8200, 65536}};
     std::mt19937 random(23);
     std::vector<uint8_t> table(1024);
     for (uint8_t& t : table)
@@ -47,16 +47,16 @@ TEST_P(RawRows, StreamedLinesHoldEveryPair)
                     const size_t size = (size_t)start + c.gap + line.size() + 64;
                     std::vector<uint8_t> storage(size + 64, 0xA5);
                     uint8_t* base = storage.data() + (64 - reinterpret_cast<uintptr_t>(storage.data()) % 64);
-                    std::vector<uint8_t> before(base, base + size);
-                    uint8_t* first = base + start;
-                    uint8_t* second = first + c.gap;
-                    write_raw_lines(packed, samples.data(), c.cols, first, second, true);
-                    std::vector<uint8_t> expected = before;
+                    std::vector<uint8_t> expected(base, base + size);
                     memcpy(&expected[start], line.data(), line.size());
                     memcpy(&expected[start + c.gap], line.data(), line.size());
-                    ASSERT_EQ(0, memcmp(expected.data(), base, size))
-                        << "depth " << depth << ", table " << through_table << ", " << c.cols << " pixels, gap "
-                        << c.gap << ", start " << start;
+                    for (bool stream : {false, true}) {
+                        memset(base, 0xA5, size);
+                        write_raw_lines(packed, samples.data(), c.cols, base + start, base + start + c.gap, stream);
+                        ASSERT_EQ(0, memcmp(expected.data(), base, size))
+                            << "depth " << depth << ", table " << through_table << ", " << c.cols
+                            << " pixels, gap " << c.gap << ", start " << start << ", stream " << stream;
+                    }
                 }
         }
 }
