@@ -17,7 +17,7 @@ namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 // The leading whole vectors of pairs into both lines; returns how many
-// pairs that was. 24 bpp has a function of its own.
+// pairs that was. 24 bpp is left to the pair stores.
 int vector_pairs(const PackedPixels& packed, const uint8_t* samples, int pairs, uint8_t* first, uint8_t* second,
                  bool stream)
 {
@@ -92,50 +92,6 @@ int vector_pairs(const PackedPixels& packed, const uint8_t* samples, int pairs, 
 #endif
 }
 
-// The leading whole vectors of 24-bit pairs into one line; returns how many
-// pairs that was. AVX-512 only: elsewhere the pair stores do it all.
-int vector_pairs_24(const PackedPixels& packed, const uint8_t* samples, int pairs, uint8_t* line)
-{
-#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
-    const hn::ScalableTag<int32_t> d;
-    const hn::RebindToUnsigned<decltype(d)> du;
-    const hn::Rebind<uint8_t, decltype(d)> d8;
-    const hn::Repartition<uint8_t, decltype(d)> bytes;
-    const int n = (int)hn::Lanes(d);
-    const int32_t* table = reinterpret_cast<const int32_t*>(packed.low);
-    // Each pixel twice, then the three bytes of each packed at the front of
-    // each block, then the blocks' 12 bytes moved together.
-    HWY_ALIGN static constexpr uint32_t TWICE_LOW[16] = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7};
-    HWY_ALIGN static constexpr uint32_t TWICE_HIGH[16] = {8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15};
-    HWY_ALIGN static constexpr uint8_t THREE[64] = {
-        0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0,
-        0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0};
-    HWY_ALIGN static constexpr uint32_t TOGETHER[16] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 3, 7, 11, 15};
-    const auto three = hn::Load(bytes, THREE);
-    const auto together = hn::SetTableIndices(du, TOGETHER);
-    const auto twice_low = hn::SetTableIndices(du, TWICE_LOW);
-    const auto twice_high = hn::SetTableIndices(du, TWICE_HIGH);
-    const auto first_48 = hn::FirstN(bytes, 48);
-    int i = 0;
-    for (; i + n <= pairs; i += n) {
-        const auto index = hn::PromoteTo(d, hn::LoadU(d8, samples + i));
-        const auto v = hn::BitCast(du, hn::GatherIndex(d, table, index));
-        const auto pack = [&](hn::Vec<decltype(du)> pixels) {
-            const auto packed3 = hn::TableLookupBytes(hn::BitCast(bytes, pixels), three);
-            return hn::BitCast(bytes, hn::TableLookupLanes(hn::BitCast(du, packed3), together));
-        };
-        // 64 bytes, of which the second store overwrites the last 16; that
-        // one stores its 48 alone, so nothing lands past these pairs.
-        hn::StoreU(pack(hn::TableLookupLanes(v, twice_low)), bytes, line + 6 * i);
-        hn::BlendedStore(pack(hn::TableLookupLanes(v, twice_high)), first_48, bytes, line + 6 * i + 48);
-    }
-    return i;
-#else
-    (void)packed, (void)samples, (void)pairs, (void)line;
-    return 0;
-#endif
-}
-
 // `bytes` of `from` to `to`, the aligned whole vectors among them streamed
 // past the caches.
 void stream_copy(uint8_t* to, const uint8_t* from, size_t bytes)
@@ -167,7 +123,6 @@ HWY_AFTER_NAMESPACE();
 namespace lumivortex {
 HWY_EXPORT(vector_pairs);
 HWY_EXPORT(stream_copy);
-HWY_EXPORT(vector_pairs_24);
 }  // namespace lumivortex
 
 namespace {
@@ -204,18 +159,16 @@ void write_raw_lines(const PackedPixels& packed, const uint8_t* samples, int col
 {
     using namespace lumivortex;  // the static-only build names N_<target>:: unqualified
     if (packed.depth == 24) {
-        // Both lines at once: built in a buffer that stays in the caches, then
-        // streamed past them into the two lines.
+        // Both lines of a frame too large for the caches: built in a buffer
+        // that stays in them, then streamed past them into the two lines.
         alignas(64) static uint8_t line[3 * 8192];
         if (stream && second && (size_t)cols * 3 <= sizeof line) {
-            const int done = HWY_DYNAMIC_DISPATCH(vector_pairs_24)(packed, samples, cols >> 1, line);
-            line_from(packed, samples, done, cols, line);
+            line_from(packed, samples, 0, cols, line);
             HWY_DYNAMIC_DISPATCH(stream_copy)(first, line, (size_t)cols * 3);
             HWY_DYNAMIC_DISPATCH(stream_copy)(second, line, (size_t)cols * 3);
             return;
         }
-        const int done = HWY_DYNAMIC_DISPATCH(vector_pairs_24)(packed, samples, cols >> 1, first);
-        line_from(packed, samples, done, cols, first);
+        line_from(packed, samples, 0, cols, first);
         if (second)
             memcpy(second, first, (size_t)cols * 3);
         return;
