@@ -1,8 +1,12 @@
 // Time of one frame (field + drawing) at full HD and 4K in every depth and
 // configuration, and of the field alone, beside a memset of a 32-bpp frame of
 // the same size; and the funky palette. Run by hand:
-// build/bench/lumivortex_frame_bench
+// build/bench/lumivortex_frame_bench [WIDTHxHEIGHT ...] [--only TEXT] [--below-avx512]
+// (by default 1920x1080 and 3840x2160; --only keeps the cases whose name
+// holds TEXT, beside the memset every size reports; --below-avx512 keeps the
+// vector code off the AVX-512 targets, to see what AVX2 processors get).
 #include <allegro.h>
+#include <hwy/targets.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +15,8 @@
 #include <cstring>
 #include <ctime>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "colour/colour_space.h"
 #include "colour/colour_table.h"
@@ -72,6 +78,14 @@ double memset_ms(BITMAP* b)
     });
 }
 
+// The case-name filter of --only; empty keeps everything.
+const char* only = "";
+
+bool wanted(const char* name)
+{
+    return strstr(name, only) != nullptr;
+}
+
 void report(const char* name, int w, int h, int depth, double frame, double base)
 {
     std::printf("%-22s %4dx%-4d %2d bpp %8.3f ms %7.2f ns/px %8.3f ms %6.2f x\n", name, w, h, depth, frame,
@@ -89,8 +103,25 @@ double frame_ms(BITMAP* b, bool applies_intensity)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    std::vector<std::pair<int, int>> sizes;
+    for (int i = 1; i < argc; i++) {
+        int w = 0, h = 0;
+        if (strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            only = argv[++i];
+        else if (strcmp(argv[i], "--below-avx512") == 0)
+            hwy::DisableTargets(HWY_AVX3 | HWY_AVX3_DL);
+        else if (sscanf(argv[i], "%dx%d", &w, &h) == 2 && w > 0 && h > 0)
+            sizes.push_back({w, h});
+        else {
+            std::fprintf(stderr, "usage: %s [WIDTHxHEIGHT ...] [--only TEXT] [--below-avx512]\n", argv[0]);
+            return 2;
+        }
+    }
+    if (sizes.empty())
+        sizes = {{1920, 1080}, {3840, 2160}};
+
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
         return 1;
     assign_settings(&live_settings, &default_settings);
@@ -110,22 +141,24 @@ int main()
     std::printf("Thread CPU time, best of 5 batches; ratio = frame / memset of a 32-bpp frame of the size.\n");
     std::printf("%-22s %-9s %6s %11s %13s %11s %8s\n", "case", "size", "depth", "frame", "per pixel", "memset",
                 "ratio");
-    const int sizes[][2] = {{1920, 1080}, {3840, 2160}};
     const int depths[] = {8, 15, 16, 24, 32};
     for (const auto& size : sizes) {
-        const int w = size[0], h = size[1];
+        const int w = size.first, h = size.second;
         if (!build_wave_tables(w, h))
             return 1;
         BITMAP* frame32 = create_bitmap_ex(32, w, h);
         const double base = memset_ms(frame32);
         destroy_bitmap(frame32);
 
+        std::printf("%-22s %4dx%-4d %6s %8.3f ms\n", "memset", w, h, "32 bpp", base);
         live_settings.ImageSource = NoImage;
+        if (wanted("field alone"))
         report("field alone", w, h, 8, time_ms([] {
                    advance_plasma(1.0f);
                    compute_plasma_field(false, 96);
                }),
                base);
+        if (wanted("field, intensity"))
         report("field, intensity", w, h, 8, time_ms([] {
                    advance_plasma(1.0f);
                    compute_plasma_field(true, 96);
@@ -139,8 +172,9 @@ int main()
                 colour_table[i] = RGB{(unsigned char)(i >> sr), (unsigned char)((255 - i) >> sg),
                                       (unsigned char)((i ^ 0x5A) >> sb), 0};
             clut_active = true;
-            report("raw, colour table", w, h, depth, frame_ms(b, false), base);
-            if (depth != 8) {
+            if (wanted("raw, colour table"))
+                report("raw, colour table", w, h, depth, frame_ms(b, false), base);
+            if (depth != 8 && wanted("raw, grey")) {
                 clut_active = false;
                 report("raw, grey", w, h, depth, frame_ms(b, true), base);
             }
@@ -153,6 +187,8 @@ int main()
             BITMAP* b = create_bitmap_ex(depth, w, h);
             const char* names[] = {"image RGB", "image HSV", "image HLS"};
             for (int space = 1; space <= 3; space++) {
+                if (!wanted(names[space - 1]))
+                    continue;
                 live_settings.UseColorSpace = space;
                 int32_t* flags = (int32_t*)colour_space_flags(&live_settings, space);
                 flags[0] = flags[1] = flags[2] = -1;
@@ -172,7 +208,7 @@ int main()
     live_settings.PaletteSource = FunkyPalette;
     init_colour_waves();
     const char* spaces[] = {"RGB", "HSV", "HLS"};
-    for (int space = 1; space <= 3; space++) {
+    for (int space = 1; space <= 3 && wanted("funky palette"); space++) {
         live_settings.FunkyPaletteEffectColourSpace = space;
         for (int depth : {8, 32}) {
             double ms = time_ms([&] {

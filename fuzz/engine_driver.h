@@ -28,6 +28,7 @@ struct EngineRun {
     int refresh_rate;    // as the driver could report it
     int image;           // 0 none, 1 built-in pattern, 2 from a bitmap
     bool clut;           // clut_active
+    bool mapped;         // 8 bpp images through an RGB map, as a run has
     float ticks[4];      // pending ticks per frame
     const uint8_t* pixels;  // image content, cycled
     size_t pixel_count;
@@ -36,6 +37,16 @@ struct EngineRun {
 inline void run_engine(const EngineRun& r)
 {
     clut_active = r.clut;
+    // The map of a 3-3-2 palette, made once: it takes a while.
+    static RGB_MAP map_332;
+    static bool map_made = false;
+    if (r.mapped && !map_made) {
+        PALETTE palette;
+        generate_332_palette(palette);
+        create_rgb_table(&map_332, palette, nullptr);
+        map_made = true;
+    }
+    rgb_map = r.mapped ? &map_332 : nullptr;
     ColourSpaceImage image;
     init_colour_space_image(&image);
     BITMAP* target = create_bitmap_ex(r.depth, r.width, r.height);
@@ -82,6 +93,7 @@ inline void run_engine(const EngineRun& r)
     free_wave_tables();
     release_colour_space_image(&image);
     destroy_bitmap(target);
+    rgb_map = nullptr;
 }
 
 // Reads an EngineRun's numbers from the front of the input.
@@ -98,6 +110,7 @@ inline EngineRun engine_run_from(const uint8_t* data, size_t size)
     r.refresh_rate = b[3];  // 0 included: the driver may report none
     r.image = b[4] % 3;
     r.clut = b[4] & 4;
+    r.mapped = b[4] & 8;
     for (int i = 0; i < 4; i++)
         r.ticks[i] = tick_choices[(b[5 + i / 2] >> (4 * (i & 1))) & 7];
     r.pixels = data;

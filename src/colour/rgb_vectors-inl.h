@@ -24,29 +24,49 @@ struct RgbLanes {
     V16 r, g, b;
 };
 
-// Any 16-bit hue (as its bit pattern) into 0 ... 1535, without division:
-// u = hue + 32768 is 0 ... 65535; u mod 1536 uses floor(a / 3) = (43 a) >> 7
-// for a = u >> 9 <= 127; and since 32768 mod 1536 = 512, the hue's own
-// remainder is that one less 512, taken modulo 1536.
-HWY_INLINE V16 normalise_hue(D16 d, V16 hue)
+// Any 16-bit hue (as its bit pattern) turned by two sectors into 0 ... 1535,
+// that is (hue + 512) mod 1536, without division: u = hue + 32768 is
+// 0 ... 65535, 32768 mod 1536 = 512, and floor(u / 1536) = (u * 43691) >> 26
+// for every such u. The callers read the sectors two further on.
+HWY_INLINE V16 turned_hue(D16 d, V16 hue)
 {
     const V16 u = hn::Xor(hue, hn::Set(d, 0x8000));
-    const V16 q = hn::ShiftRight<7>(hn::Mul(hn::ShiftRight<9>(u), hn::Set(d, 43)));
-    const V16 r = hn::Sub(hn::Sub(u, hn::Mul(q, hn::Set(d, 1536))), hn::Set(d, 512));
-    // r is -512 ... 1023 as a 16-bit pattern; the negative ones wrap to >= 65024.
-    return hn::Min(r, hn::Add(r, hn::Set(d, 1536)));
+    const V16 q = hn::ShiftRight<10>(hn::MulHigh(u, hn::Set(d, 43691)));
+    return hn::Sub(u, hn::Mul(q, hn::Set(d, 1536)));
 }
 
-// The six sectors of the hue circle by blends: each channel is the highest,
-// the falling, the lowest or the rising value depending on the sector.
-HWY_INLINE RgbLanes by_sector(D16 d, V16 sector, V16 hi, V16 fall, V16 lo, V16 rise)
+// Where each channel stands between the lowest (0) and the highest (256)
+// value, as a function of the turned hue t: in the rising sector f, in the
+// falling one 255 - f, elsewhere 0 or 256. With HLS's up = bottom +
+// ((span * f) >> 8) and down = bottom + ((span * (255 - f)) >> 8), every
+// channel is then bottom + ((span * weight) >> 8), with no sector tests.
+HWY_INLINE RgbLanes channel_weights(D16 d, V16 t)
 {
-    const auto s0 = hn::Eq(sector, hn::Zero(d));
-    const auto s1 = hn::Eq(sector, hn::Set(d, 1));
-    const auto s2 = hn::Eq(sector, hn::Set(d, 2));
-    const auto s3 = hn::Eq(sector, hn::Set(d, 3));
-    const auto s4 = hn::Eq(sector, hn::Set(d, 4));
-    const auto s5 = hn::Eq(sector, hn::Set(d, 5));
+    const V16 full = hn::Set(d, 256);
+    const V16 third = hn::Set(d, 512);
+    const V16 two_thirds = hn::Set(d, 1024);
+    const V16 back = hn::Sub(hn::Set(d, 1535), t);  // 1535 - t
+    RgbLanes w;
+    // Red rises in turned sector 0, falls in 3 (1023 - t), is lowest in 4 and 5.
+    w.r = hn::Min(hn::Min(t, hn::SaturatedSub(back, third)), full);
+    // Green rises in 2 and falls in 5; lowest in 0 and 1.
+    w.g = hn::Min(hn::Min(hn::SaturatedSub(t, third), back), full);
+    // Blue falls in 1 (511 - t) and rises in 4; lowest in 2 and 3.
+    w.b = hn::Min(hn::Max(hn::SaturatedSub(back, two_thirds), hn::SaturatedSub(t, two_thirds)), full);
+    return w;
+}
+
+// The six sectors of the hue circle by blends, from the sector of the hue
+// turned by two: each channel is the highest, the falling, the lowest or the
+// rising value depending on the sector.
+HWY_INLINE RgbLanes by_turned_sector(D16 d, V16 turned_sector, V16 hi, V16 fall, V16 lo, V16 rise)
+{
+    const auto s0 = hn::Eq(turned_sector, hn::Set(d, 2));
+    const auto s1 = hn::Eq(turned_sector, hn::Set(d, 3));
+    const auto s2 = hn::Eq(turned_sector, hn::Set(d, 4));
+    const auto s3 = hn::Eq(turned_sector, hn::Set(d, 5));
+    const auto s4 = hn::Eq(turned_sector, hn::Zero(d));
+    const auto s5 = hn::Eq(turned_sector, hn::Set(d, 1));
     RgbLanes c;
     c.r = hn::IfThenElse(s1, fall, hn::IfThenElse(hn::Or(s2, s3), lo, hn::IfThenElse(s4, rise, hi)));
     c.g = hn::IfThenElse(s0, rise, hn::IfThenElse(s3, fall, hn::IfThenElse(hn::Or(s4, s5), lo, hi)));
@@ -54,40 +74,50 @@ HWY_INLINE RgbLanes by_sector(D16 d, V16 sector, V16 hi, V16 fall, V16 lo, V16 r
     return c;
 }
 
-// c0 is a signed 16-bit red; c1, c2 are 0 ... 255.
-HWY_INLINE RgbLanes rgb_lanes_from_rgb(D16 d, V16 c0, V16 c1, V16 c2)
+// c0 is a signed 16-bit red; c12 holds green (bits 8-15) and blue (0-7).
+HWY_INLINE RgbLanes rgb_lanes_from_rgb(D16 d, V16 c0, V16 c12)
 {
     const hn::RebindToSigned<D16> di;
     const auto red = hn::Min(hn::Max(hn::BitCast(di, c0), hn::Zero(di)), hn::Set(di, 255));
-    return RgbLanes{hn::BitCast(d, red), c1, c2};
+    return RgbLanes{hn::BitCast(d, red), hn::ShiftRight<8>(c12), hn::And(c12, hn::Set(d, 255))};
 }
 
-HWY_INLINE RgbLanes rgb_lanes_from_hsv(D16 d, V16 hue, V16 saturation, V16 value)
+// c12 holds saturation (bits 8-15) and value (0-7).
+HWY_INLINE RgbLanes rgb_lanes_from_hsv(D16 d, V16 hue, V16 c12)
 {
-    const V16 h = normalise_hue(d, hue);
-    const V16 k = hn::ShiftRight<8>(hn::Mul(saturation, value));
-    const V16 x = hn::ShiftRight<8>(hn::Mul(hn::And(h, hn::Set(d, 255)), k));
+    const V16 t = turned_hue(d, hue);
+    const V16 value = hn::And(c12, hn::Set(d, 255));
+    // (S x V) >> 8 as the high half of (S << 8) x V.
+    const V16 k = hn::MulHigh(hn::And(c12, hn::Set(d, 0xFF00)), value);
+    const V16 x = hn::ShiftRight<8>(hn::Mul(hn::And(t, hn::Set(d, 255)), k));
     const V16 m = hn::Sub(value, k);
     // Saturation 0 needs no case of its own: k = x = 0 makes every channel V.
-    return by_sector(d, hn::ShiftRight<8>(h), value, hn::Sub(value, x), m, hn::Add(m, x));
+    return by_turned_sector(d, hn::ShiftRight<8>(t), value, hn::Sub(value, x), m, hn::Add(m, x));
 }
 
-HWY_INLINE RgbLanes rgb_lanes_from_hls(D16 d, V16 hue, V16 lightness, V16 saturation)
+// c12 holds lightness (bits 8-15) and saturation (0-7).
+HWY_INLINE RgbLanes rgb_lanes_from_hls(D16 d, V16 hue, V16 c12)
 {
-    const V16 h = normalise_hue(d, hue);
-    const V16 l = lightness;
-    const V16 ls = hn::ShiftRight<8>(hn::Mul(l, saturation));
-    const V16 dark_top = hn::Add(l, ls);
-    // Saturation 0 is grey: with Min(S, 1) in place of the 1 below, the top is
-    // L on both sides, the span 0, and every channel L.
-    const V16 light_top = hn::Sub(hn::Sub(hn::Add(l, saturation), ls), hn::Min(saturation, hn::Set(d, 1)));
-    const V16 top = hn::IfThenElse(hn::Lt(l, hn::Set(d, 128)), dark_top, light_top);
-    const V16 bottom = hn::Sub(hn::Add(l, l), top);
-    const V16 span = hn::Sub(top, bottom);
-    const V16 f = hn::And(h, hn::Set(d, 255));
-    const V16 up = hn::Add(bottom, hn::ShiftRight<8>(hn::Mul(span, f)));
-    const V16 down = hn::Add(bottom, hn::ShiftRight<8>(hn::Mul(span, hn::Sub(hn::Set(d, 255), f))));
-    return by_sector(d, hn::ShiftRight<8>(h), top, down, bottom, up);
+    const V16 t = turned_hue(d, hue);
+    const V16 l = hn::ShiftRight<8>(c12);
+    const V16 s = hn::And(c12, hn::Set(d, 255));
+    // (L x S) >> 8 as the high half of (L << 8) x S.
+    const V16 ls = hn::MulHigh(hn::And(c12, hn::Set(d, 0xFF00)), s);
+    // How far the top lies above L, and the bottom below it: (L x S) >> 8 on
+    // the dark side, S - ((L x S) >> 8) - 1 on the light one, where the
+    // difference is at least 1 unless S is 0 (grey, which must stay 0).
+    const V16 light = hn::SaturatedSub(hn::Sub(s, ls), hn::Set(d, 1));
+    const V16 e = hn::IfThenElse(hn::Lt(c12, hn::Set(d, 0x8000)), ls, light);
+    const V16 bottom = hn::Sub(l, e);
+    // The span 2e is at most 255, so span << 8 fits 16 bits, and its high
+    // product with a weight of at most 256 is (span * weight) >> 8.
+    const V16 span8 = hn::ShiftLeft<9>(e);
+    const RgbLanes w = channel_weights(d, t);
+    RgbLanes c;
+    c.r = hn::Add(bottom, hn::MulHigh(span8, w.r));
+    c.g = hn::Add(bottom, hn::MulHigh(span8, w.g));
+    c.b = hn::Add(bottom, hn::MulHigh(span8, w.b));
+    return c;
 }
 
 }  // namespace HWY_NAMESPACE

@@ -27,46 +27,98 @@ void modulate_image_row_vectors(const ImageRow& row)
 }
 #else
 
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+// 0x00RRGGBB pixels of lanes 0-15 and of lanes 16-31, from green and blue in
+// one 16-bit lane and red in another: one two-source permute for each, where
+// the generic interleave takes three shuffles.
+HWY_INLINE void pixels_32(D16 d, V16 gb, V16 r, V16& lower, V16& upper)
+{
+    HWY_ALIGN static constexpr uint16_t FIRST[32] = {0,  32, 1,  33, 2,  34, 3,  35, 4,  36, 5,  37, 6,  38, 7,  39,
+                                                     8,  40, 9,  41, 10, 42, 11, 43, 12, 44, 13, 45, 14, 46, 15, 47};
+    HWY_ALIGN static constexpr uint16_t SECOND[32] = {16, 48, 17, 49, 18, 50, 19, 51, 20, 52, 21, 53, 22, 54, 23, 55,
+                                                      24, 56, 25, 57, 26, 58, 27, 59, 28, 60, 29, 61, 30, 62, 31, 63};
+    lower = V16{_mm512_permutex2var_epi16(gb.raw, hn::Load(d, FIRST).raw, r.raw)};
+    upper = V16{_mm512_permutex2var_epi16(gb.raw, hn::Load(d, SECOND).raw, r.raw)};
+}
+
+// 16 pixels of 0x00RRGGBB as their 48 bytes of 24-bit pixels, at the front:
+// three bytes of each pixel packed within each block, then the blocks' 12
+// bytes moved together.
+HWY_INLINE hn::Vec<hn::Repartition<uint8_t, D16>> pixels_24(D16 d, V16 pixels, bool blue_first)
+{
+    const hn::Repartition<uint8_t, D16> d8;
+    const hn::Repartition<uint32_t, D16> d32;
+    HWY_ALIGN static constexpr uint8_t BGR[64] = {
+        0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0,
+        0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 0, 0, 0, 0};
+    HWY_ALIGN static constexpr uint8_t RGB[64] = {
+        2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, 0, 0, 0, 0, 2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, 0, 0, 0, 0,
+        2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, 0, 0, 0, 0, 2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, 0, 0, 0, 0};
+    HWY_ALIGN static constexpr uint32_t TOGETHER[16] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 3, 7, 11, 15};
+    const auto packed = hn::TableLookupBytes(hn::BitCast(d8, pixels), hn::Load(d8, blue_first ? BGR : RGB));
+    return hn::BitCast(d8, hn::TableLookupLanes(hn::BitCast(d32, packed), hn::SetTableIndices(d32, TOGETHER)));
+}
+#endif
+
 // The pixels of one batch of Lanes(D16) words, written to `out`.
 // `words` holds a whole batch, `samples` half a batch.
 // STREAM: `out` is aligned to whole vectors, and the pixels bypass the
-// caches on their way to memory: a frame is far larger than the caches, and
-// is not read again by this process.
+// caches on their way to memory: the frame is larger than the caches.
 template <int SPACE, int FORMAT, bool STREAM = false>
 HWY_INLINE void batch(const ImageRow& row, const uint32_t* words, const int8_t* samples, uint8_t* out)
 {
     const D16 d;
     const hn::RebindToSigned<D16> di;
-    const hn::Repartition<int32_t, D16> d32;
-    const hn::Rebind<int8_t, decltype(d32)> d8;
 
     V16 low, high;  // bits 15-0 and 31-16 of each word
     hn::LoadInterleaved2(d, reinterpret_cast<const uint16_t*>(words), low, high);
-    // Each sample twice, as two 16-bit lanes of one 32-bit lane.
-    const auto p32 = hn::PromoteTo(d32, hn::LoadU(d8, samples));
-    const V16 p = hn::BitCast(d, hn::Or(hn::ShiftLeft<16>(p32), hn::And(p32, hn::Set(d32, 0xFFFF))));
+    // Each sample in all four bytes of a 32-bit lane: both bytes of both its pixels.
+    const hn::Repartition<uint8_t, D16> d8;
+    const hn::Repartition<int8_t, D16> di8;
+    const hn::Repartition<uint32_t, D16> d32;
+    const hn::Rebind<uint8_t, decltype(d32)> d8_half;
+    // A whole vector of indices, so that no block needs copying at each use.
+    HWY_ALIGN static constexpr uint8_t SPREAD[64] = {
+        0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12,
+        0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12};
+    static_assert(sizeof SPREAD >= hn::MaxLanes(d8), "one index per byte of a vector");
+    const auto s32 = hn::PromoteTo(d32, hn::LoadU(d8_half, reinterpret_cast<const uint8_t*>(samples)));
+    const V16 pp = hn::BitCast(d, hn::TableLookupBytes(hn::BitCast(d8, s32), hn::Load(d8, SPREAD)));
+    // The sample as a signed 16-bit value, from the high byte of each lane.
+    const V16 p = hn::BitCast(d, hn::ShiftRight<8>(hn::BitCast(di, pp)));
 
     const V16 c0 = hn::Add(high, hn::And(hn::Mul(p, hn::Set(d, 6)), hn::Set(d, row.mask0)));
-    const auto lo = hn::Zero(di);
-    const auto hi = hn::Set(di, 255);
-    const auto sum1 = hn::Add(hn::BitCast(di, hn::ShiftRight<8>(low)), hn::BitCast(di, hn::And(p, hn::Set(d, row.mask1))));
-    const auto sum2 =
-        hn::Add(hn::BitCast(di, hn::And(low, hn::Set(d, 255))), hn::BitCast(di, hn::And(p, hn::Set(d, row.mask2))));
-    const V16 c1 = hn::BitCast(d, hn::Min(hn::Max(sum1, lo), hi));
-    const V16 c2 = hn::BitCast(d, hn::Min(hn::Max(sum2, lo), hi));
+    // Channels 1 and 2 less 128 are signed bytes, and a signed saturating add
+    // of the sample clamps their sums to 0 ... 255, both channels at once.
+    const V16 bias = hn::Set(d, 0x8080);
+    const V16 mask12 = hn::Set(d, (uint16_t)((row.mask1 & 0xFF00) | (row.mask2 & 0x00FF)));
+    const auto sums = hn::SaturatedAdd(hn::BitCast(di8, hn::Xor(low, bias)), hn::BitCast(di8, hn::And(pp, mask12)));
+    const V16 c12 = hn::Xor(hn::BitCast(d, sums), bias);
 
     RgbLanes c;
     if (SPACE == ColourSpaceRGB)
-        c = rgb_lanes_from_rgb(d, c0, c1, c2);
+        c = rgb_lanes_from_rgb(d, c0, c12);
     else if (SPACE == ColourSpaceHSV)
-        c = rgb_lanes_from_hsv(d, c0, c1, c2);
+        c = rgb_lanes_from_hsv(d, c0, c12);
     else
-        c = rgb_lanes_from_hls(d, c0, c1, c2);
+        c = rgb_lanes_from_hls(d, c0, c12);
 
     const V16 top5 = hn::Set(d, 0xF8);
     if (FORMAT == ImagePixels32) {
-        const V16 gb = hn::Or(hn::ShiftLeft<8>(c.g), c.b);
+        // RGB's green and blue are already where the pixel wants them.
+        const V16 gb = SPACE == ColourSpaceRGB ? c12 : hn::Or(hn::ShiftLeft<8>(c.g), c.b);
         uint16_t* out16 = reinterpret_cast<uint16_t*>(out);
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+        V16 lower, upper;
+        pixels_32(d, gb, c.r, lower, upper);
+        if (STREAM) {
+            hn::Stream(lower, d, out16);
+            hn::Stream(upper, d, out16 + hn::Lanes(d));
+        } else {
+            hn::StoreU(lower, d, out16);
+            hn::StoreU(upper, d, out16 + hn::Lanes(d));
+        }
+#else
         if (STREAM) {
             HWY_ALIGN uint16_t pixels[2 * hn::MaxLanes(d)];
             hn::StoreInterleaved2(gb, c.r, d, pixels);
@@ -75,6 +127,7 @@ HWY_INLINE void batch(const ImageRow& row, const uint32_t* words, const int8_t* 
         } else {
             hn::StoreInterleaved2(gb, c.r, d, out16);
         }
+#endif
     } else if (FORMAT == ImagePixels16) {
         const V16 v = hn::Or(hn::Or(hn::ShiftLeft<8>(hn::And(c.r, top5)), hn::ShiftLeft<3>(hn::And(c.g, hn::Set(d, 0xFC)))),
                              hn::ShiftRight<3>(c.b));
@@ -90,17 +143,32 @@ HWY_INLINE void batch(const ImageRow& row, const uint32_t* words, const int8_t* 
         } else if (FORMAT == ImagePixels15) {
             hn::StoreU(v, d, reinterpret_cast<uint16_t*>(out));
         } else {
-            // Byte look-ups: faster here than the processors' gathers.
-            HWY_ALIGN uint16_t index[hn::MaxLanes(d)];
-            hn::Store(v, d, index);
-            for (size_t i = 0; i < hn::Lanes(d); i += 8) {
-                uint64_t eight = 0;
-                for (size_t k = 0; k < 8; k++)
-                    eight |= (uint64_t)row.map[index[i + k]] << (8 * k);
-                memcpy(out + i, &eight, 8);
-            }
+            // Four bytes gathered at each index, the index's own entry in the
+            // lowest: `map` has three readable bytes past its last entry.
+            const hn::Half<D16> dh;
+            const hn::Repartition<int32_t, D16> di32;
+            const hn::RebindToUnsigned<decltype(di32)> du32;
+            const hn::Rebind<uint8_t, decltype(di32)> d8_quarter;
+            const int32_t* base = reinterpret_cast<const int32_t*>(row.map);
+            const auto low_half = hn::BitCast(di32, hn::PromoteTo(du32, hn::LowerHalf(dh, v)));
+            const auto high_half = hn::BitCast(di32, hn::PromoteTo(du32, hn::UpperHalf(dh, v)));
+            const auto entries_low = hn::And(hn::GatherOffset(di32, base, low_half), hn::Set(di32, 255));
+            const auto entries_high = hn::And(hn::GatherOffset(di32, base, high_half), hn::Set(di32, 255));
+            hn::StoreU(hn::DemoteTo(d8_quarter, entries_low), d8_quarter, out);
+            hn::StoreU(hn::DemoteTo(d8_quarter, entries_high), d8_quarter, out + hn::Lanes(di32));
         }
     } else {
+#if HWY_TARGET == HWY_AVX3 || HWY_TARGET == HWY_AVX3_DL
+        const V16 gb = SPACE == ColourSpaceRGB ? c12 : hn::Or(hn::ShiftLeft<8>(c.g), c.b);
+        V16 lower, upper;
+        pixels_32(d, gb, c.r, lower, upper);
+        const hn::Repartition<uint8_t, D16> d8;
+        const bool blue_first = FORMAT == ImagePixels24Bgr;
+        // 64 bytes, of which the second store overwrites the last 16; that
+        // one stores its 48 alone, so nothing lands past the batch.
+        hn::StoreU(pixels_24(d, lower, blue_first), d8, out);
+        hn::BlendedStore(pixels_24(d, upper, blue_first), hn::FirstN(d8, 48), d8, out + 48);
+#else
         const hn::Rebind<uint8_t, D16> du8;
         const auto r8 = hn::DemoteTo(du8, hn::BitCast(di, c.r));
         const auto g8 = hn::DemoteTo(du8, hn::BitCast(di, c.g));
@@ -109,6 +177,7 @@ HWY_INLINE void batch(const ImageRow& row, const uint32_t* words, const int8_t* 
             hn::StoreInterleaved3(b8, g8, r8, du8, out);
         else
             hn::StoreInterleaved3(r8, g8, b8, du8, out);
+#endif
     }
 }
 
@@ -122,7 +191,7 @@ void row_in(const ImageRow& whole_row)
     const int bytes = FORMAT == ImagePixels32 ? 4 : FORMAT == ImagePixelsMapped8 ? 1 : FORMAT >= ImagePixels24Bgr ? 3 : 2;
     const size_t count = (size_t)row.count;
     size_t x = 0;
-    const bool streams = (FORMAT == ImagePixels32 || FORMAT == ImagePixels16 || FORMAT == ImagePixels15) &&
+    const bool streams = row.stream && (FORMAT == ImagePixels32 || FORMAT == ImagePixels16 || FORMAT == ImagePixels15) &&
                          reinterpret_cast<uintptr_t>(row.out) % (n * sizeof(uint16_t)) == 0;
     if (streams) {
         for (; x + n <= count; x += n)

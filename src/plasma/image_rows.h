@@ -14,6 +14,8 @@ enum ImagePixelFormat {
     ImagePixels32,
 };
 
+const int MAP_SLACK = 3;
+
 struct ImageRow {
     const uint32_t* words;  // `count` colour-space words
     const int8_t* samples;  // (count + 1) / 2 field samples, one per two pixels
@@ -21,8 +23,14 @@ struct ImageRow {
     int space;                      // ColourSpaceRGB, ColourSpaceHSV or ColourSpaceHLS
     uint16_t mask0, mask1, mask2;   // 0xFFFF where a channel is modulated, else 0
     int format;                     // ImagePixelFormat
-    const uint8_t* map;             // ImagePixelsMapped8: 32768 palette indices, [r][g][b]
+    // ImagePixelsMapped8: 32768 palette indices, [r][g][b], and then at least
+    // MAP_SLACK readable bytes (the vector forms read four bytes at a time).
+    const uint8_t* map;
     uint8_t* out;                   // `count` pixels; any alignment
+    // The frame is too large for the caches: 15, 16 and 32-bpp pixels go
+    // past them where `out` is aligned to whole vectors (the pixels are the
+    // same either way).
+    bool stream;
 };
 
 // The fastest vector form the processor has (picked at the first call).

@@ -50,6 +50,7 @@ void write_pair(uint8_t* pair, int depth, const uint8_t* e, unsigned s, bool thr
 void pack_pixels(PackedPixels* packed, int depth, const uint8_t* table, bool through_table, bool blue_first)
 {
     packed->depth = depth == 8 || depth == 15 || depth == 16 || depth == 24 || depth == 32 ? depth : 0;
+    packed->grey = !through_table;
     for (unsigned s = 0; s < 256; s++) {
         alignas(8) uint8_t pair[8] = {};
         write_pair(pair, packed->depth, table + 4 * s, s, through_table, blue_first);

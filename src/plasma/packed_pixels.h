@@ -6,6 +6,7 @@
 
 struct PackedPixels {
     int depth;            // 8, 15, 16, 24 or 32; 0 for any other
+    bool grey;            // the grey ramp, not the colour table
     uint64_t pair[256];   // the two pixels in memory order: 2, 4, 6 or 8 bytes
     uint32_t low[256];    // the first four bytes of each pair, for vector gathers
 };

@@ -8,5 +8,9 @@
 // Writes `cols` pixels into `first` and, unless null, the same into
 // `second`; an odd count ends with the first pixel of a pair. Each sample is
 // looked up in `packed` and its pair stored at once (8 bpp stores the sample
-// itself), on vectors of the fastest kind the processor has.
-void write_raw_lines(const PackedPixels& packed, const uint8_t* samples, int cols, uint8_t* first, uint8_t* second);
+// itself), on vectors of the fastest kind the processor has. `stream`: the
+// frame is too large for the caches, so 24 and 32-bpp pairs written into
+// both lines go past them (the pixels are the same either way).
+void write_raw_lines(const PackedPixels& packed, const uint8_t* samples, int cols, uint8_t* first, uint8_t* second,
+                     bool stream);
+

@@ -1,12 +1,14 @@
 // The field as a signed modulation of the prepared image's channels, a row
 // at a time on vectors.
 #include <cstdint>
+#include <cstring>
 
 #include "colour/colour_space.h"
 #include "plasma/centring.h"
 #include "plasma/image_rows.h"
 #include "plasma/plasma_state.h"
 #include "plasma/render_paths.h"
+#include "plasma/stream_threshold.h"
 #include "settings/settings.h"
 
 namespace {
@@ -62,7 +64,12 @@ void render_image_plasma(BITMAP* target, const ColourSpaceImage& image)
     row.mask1 = flags[1] ? 0xFFFF : 0;
     row.mask2 = flags[2] ? 0xFFFF : 0;
     row.format = format;
-    row.map = rgb_map ? &rgb_map->data[0][0][0] : nullptr;
+    // The vector rows read a few bytes past the map's end: a copy with room for that.
+    alignas(64) static uint8_t map[sizeof rgb_map->data + MAP_SLACK];
+    if (format == ImagePixelsMapped8)
+        memcpy(map, &rgb_map->data[0][0][0], sizeof rgb_map->data);
+    row.map = map;
+    row.stream = (long long)target->h * target->w * bytes >= STREAM_FRAME_BYTES;
 
     acquire_bitmap(target);
     for (int y = 0; y < rows; y++) {

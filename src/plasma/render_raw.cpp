@@ -9,6 +9,7 @@
 #include "plasma/plasma_state.h"
 #include "plasma/raw_rows.h"
 #include "plasma/render_paths.h"
+#include "plasma/stream_threshold.h"
 
 void render_raw_plasma(BITMAP* target)
 {
@@ -31,6 +32,7 @@ void render_raw_plasma(BITMAP* target)
         return;
 
     const bool memory = is_memory_bitmap(target);
+    const bool stream = (long long)target->h * target->w * bytes >= STREAM_FRAME_BYTES;
     acquire_bitmap(target);
     for (int r = 0; r < hh; r++) {
         const int y = y0 + 2 * r;
@@ -43,13 +45,13 @@ void render_raw_plasma(BITMAP* target)
             // Line pointers of memory bitmaps stay valid: both lines of the
             // blocks from the same lookups.
             uint8_t* second = two_lines ? target->line[y + 1] + (size_t)x0 * bytes : nullptr;
-            write_raw_lines(packed, samples, cols, first, second);
+            write_raw_lines(packed, samples, cols, first, second, stream);
             bmp_unwrite_line(target);
             continue;
         }
         // Elsewhere (the screen) a line reaches the display when it is
         // closed: one line open at a time, the second a copy of the first.
-        write_raw_lines(packed, samples, cols, first, nullptr);
+        write_raw_lines(packed, samples, cols, first, nullptr, false);
         bmp_unwrite_line(target);
         if (two_lines) {
             uint8_t* second = (uint8_t*)bmp_write_line(target, y + 1) + (size_t)x0 * bytes;

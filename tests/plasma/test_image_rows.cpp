@@ -20,29 +20,37 @@ struct RowCase {
     std::vector<int8_t> samples;
 };
 
-// Output of both forms with guard bytes around it, which must stay untouched.
+// Output of both forms with guard bytes around it, which must stay
+// untouched: once at an odd address, and once streamed from a start aligned
+// to any vector.
 void expect_same_row(ImageRow row, const char* what)
 {
     const int bytes = BYTES[row.format];
-    const int offset = 1 + (int)(row.count % 3);  // the line may start anywhere
-    const size_t size = (size_t)row.count * bytes + offset + 8;
-    std::vector<uint8_t> expected(size, 0xA5), actual(size, 0xA5);
-    row.out = expected.data() + offset;
-    modulate_image_row_reference(row);
-    row.out = actual.data() + offset;
-    modulate_image_row(row);
-    for (size_t i = 0; i < size; i++)
-        if (expected[i] != actual[i]) {
-            ADD_FAILURE() << what << ": space " << row.space << ", format " << row.format << ", count " << row.count
-                          << ", masks " << row.mask0 << " " << row.mask1 << " " << row.mask2 << ", byte "
-                          << (long)i - offset << ": " << (int)actual[i] << " instead of " << (int)expected[i];
-            return;
-        }
+    for (bool stream : {false, true}) {
+        const size_t offset = stream ? 64 : 1 + (size_t)(row.count % 3);  // the line may start anywhere
+        const size_t size = (size_t)row.count * bytes + offset + 8;
+        std::vector<uint8_t> expected(size + 64, 0xA5), actual(size + 64, 0xA5);
+        uint8_t* e = expected.data() + (64 - reinterpret_cast<uintptr_t>(expected.data()) % 64);
+        uint8_t* a = actual.data() + (64 - reinterpret_cast<uintptr_t>(actual.data()) % 64);
+        row.stream = stream;
+        row.out = e + offset;
+        modulate_image_row_reference(row);
+        row.out = a + offset;
+        modulate_image_row(row);
+        for (size_t i = 0; i < size; i++)
+            if (e[i] != a[i]) {
+                ADD_FAILURE() << what << ": space " << row.space << ", format " << row.format << ", count "
+                              << row.count << ", masks " << row.mask0 << " " << row.mask1 << " " << row.mask2
+                              << ", stream " << stream << ", byte " << (long)i - (long)offset << ": " << (int)a[i]
+                              << " instead of " << (int)e[i];
+                return;
+            }
+    }
 }
 
 class ImageRows : public VectorTargets {
 protected:
-    std::vector<uint8_t> map = std::vector<uint8_t>(32768);
+    std::vector<uint8_t> map = std::vector<uint8_t>(32768 + MAP_SLACK);
     void SetUp() override
     {
         VectorTargets::SetUp();
@@ -63,6 +71,7 @@ protected:
         row.format = format;
         row.map = map.data();
         row.out = nullptr;
+        row.stream = false;
         return row;
     }
 };
