@@ -38,7 +38,7 @@ LRESULT preview_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);
-        draw_frame(1);
+        draw_frame(WindowTarget);
         draw_to_hdc(dc, display.draw_target, 0, 0);
         EndPaint(window, &paint);
         return 0;

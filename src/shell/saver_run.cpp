@@ -141,7 +141,7 @@ LRESULT saver_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);
         if (follow_window_size()) {
-            draw_frame(1);
+            draw_frame(WindowTarget);
             draw_to_hdc(dc, display.draw_target, 0, 0);
             count_frame();
         } else {
