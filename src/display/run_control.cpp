@@ -30,7 +30,8 @@ void on_switch_out()
 
 bool should_stop()
 {
-    // Keys, mouse, focus and the close button reach Allegro only here.
+    // In a full-screen run no thread of the library handles input (see
+    // allegro_background.h): keys, mouse, focus and the close button reach it here.
     run_allegro_background();
     int dx = 0, dy = 0;
     get_mouse_mickeys(&dx, &dy);
