@@ -12,12 +12,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$build" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-free_display() {
-  local n=140
-  while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-  echo $n
-}
+source "$here/scripts/xvfb.bash"
 
 # User + system time of a process so far, in clock ticks.
 ticks() {
@@ -27,15 +22,12 @@ ticks() {
 # Prints "<program ticks> <server ticks>" for one run.
 measure() {
   local ini=$1; shift
-  local n; n=$(free_display)
-  Xvfb :$n -screen 0 1024x768x$depth -nolisten tcp -noreset >/dev/null 2>&1 &
-  local server=$!
-  for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
-  local dir="$work/run$n"
-  mkdir -p "$dir"
+  start_xvfb -screen 0 1024x768x$depth -noreset
+  local server=$XVFB_PID
+  local dir; dir=$(mktemp -d -p "$work")
   cp "$build/lumivortex" "$build/lumivortex-saver" "$dir/"
   printf '%s' "$ini" >"$dir/lumivort.ini"
-  DISPLAY=:$n XDG_RUNTIME_DIR=$dir "$dir/$@" >/dev/null 2>&1 </dev/null &
+  DISPLAY=$XVFB_DISPLAY XDG_RUNTIME_DIR=$dir "$dir/$@" >/dev/null 2>&1 </dev/null &
   local program=$!
   sleep $warmup
   local p0 s0 p1 s1
@@ -43,7 +35,7 @@ measure() {
   sleep "$seconds"
   p1=$(ticks $program); s1=$(ticks $server)
   kill -TERM $program; wait $program 2>/dev/null || true
-  kill -TERM $server; wait $server 2>/dev/null || true
+  stop_xvfb
   echo "$((p1 - p0)) $((s1 - s0))"
 }
 

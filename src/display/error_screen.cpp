@@ -1,3 +1,4 @@
+// The error screen of a full-screen run: magenta text in the safe mode, until input.
 #include <allegro.h>
 #include <cstdarg>
 
@@ -5,8 +6,10 @@
 #include "display/display_setup.h"
 #include "display/run_control.h"
 #include "platform/allegro_x11.h"
+#include "platform/tick_wake.h"
 
 const int ERROR_TEXT_SIZE = 512;
+const int ERROR_SCREEN_WAIT_MS = 100;
 
 bool show_error_and_wait(const char* format, ...)
 {
@@ -34,7 +37,9 @@ bool show_error_and_wait(const char* format, ...)
     // The library's own reason, as plain text: it may hold '%'.
     textout_ex(screen, font, allegro_error, 0, 8, foreground, background);
 
+    // The test handles what arrived; the sleep ends when more does. The
+    // timeout only bounds a wake-up that another reader of the connection took.
     while (!should_stop())
-        rest(10);
+        sleep_until_input(ERROR_SCREEN_WAIT_MS);
     return true;
 }

@@ -6,9 +6,18 @@
 #include "colour/colour_table.h"
 #include "display/display_state.h"
 #include "platform/screen_alias.h"
+#include "platform/tick_wake.h"
 #include "settings/settings.h"
 
 namespace {
+
+// Allegro's X11 driver has no retrace: its vsync() sleeps 1 ms at a time
+// until its own timer moves on. The refresh-rate tick is that retrace here.
+void wait_for_retrace()
+{
+    if (!sleep_until_next_tick())
+        vsync();
+}
 
 void send_screen_palette_if_dirty()
 {
@@ -24,11 +33,11 @@ void send_palette()
     palette_dirty = false;
 }
 
-void begin_frame(int)
+void begin_frame()
 {
     if (display.effective_rendering_type == StraightToScreen) {
         if (_wait_for_vsync)
-            vsync();
+            wait_for_retrace();
         send_screen_palette_if_dirty();
     }
     // The server may still be reading the last frame from the buffer.
@@ -38,30 +47,30 @@ void begin_frame(int)
         acquire_bitmap(display.draw_target);
 }
 
-void present_frame(int preview)
+void present_frame(FrameTarget target)
 {
-    BITMAP* target = display.draw_target;
-    if (!target)
+    BITMAP* drawn = display.draw_target;
+    if (!drawn)
         return;
-    release_bitmap(target);
+    release_bitmap(drawn);
+
+    if (target == WindowTarget) {
+        if (bitmap_color_depth(drawn) == 8 && palette_dirty)
+            send_palette();
+        return;
+    }
 
     switch (display.effective_rendering_type) {
     case DoubleBuffered:
-        if (preview) {
-            // The preview window copies the bitmap itself.
-            if (bitmap_color_depth(target) == 8 && palette_dirty)
-                send_palette();
-            break;
-        }
         if (_wait_for_vsync)
-            vsync();
+            wait_for_retrace();
         send_screen_palette_if_dirty();
         if (display.back_buffer_is_screen_buffer) {
             send_screen_rectangle(0, 0, SCREEN_W, SCREEN_H);
             break;
         }
         acquire_bitmap(screen);
-        blit(target, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+        blit(drawn, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
         release_bitmap(screen);
         break;
     case PageFlipped:

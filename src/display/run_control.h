@@ -1,5 +1,6 @@
 // How a run is timed and ended: tick counters fed by Allegro's timer thread,
-// end flags set from its window thread, and the one "should we stop?" test.
+// end flags set from its window thread or the input handler, the one
+// "should we stop?" test, and the sleep between frames.
 #pragma once
 
 #include <atomic>
@@ -13,8 +14,14 @@ struct RunControl {
 
 extern RunControl run_control;
 
-// True on any key, mouse movement, switch away or close request; latches.
+// Handles the input that has arrived, then: true on any key, mouse
+// movement, switch away or close request; latches.
 bool should_stop();
+
+// Sleeps until a refresh-rate tick is pending or input may have come;
+// returns at once when a tick is pending already. It may return with none
+// pending (input, a signal): the caller tests should_stop and comes back.
+void wait_for_tick_or_input();
 
 // Starts the frame timer at `rate` Hz and the tenth-second timer. Needs
 // install_timer(), which must never be called under SYSTEM_NONE.

@@ -48,11 +48,13 @@ void weed_queue()
     }
 }
 
-// Runs on Allegro's background thread with the driver's lock held, in place
-// of the driver's own event handler, which it calls after weeding the queue.
+// Runs where Allegro's background callbacks run, with the driver's lock
+// held, in place of the driver's own event handler, which it calls after
+// weeding the queue. Both begin with a round trip to the server (XSync):
+// they run only when the server has sent something.
 void filtered_input_handler()
 {
-    if (!_xwin.display)
+    if (!_xwin.display || XEventsQueued(_xwin.display, QueuedAfterFlush) == 0)
         return;
     weed_queue();
     _xwin_private_handle_input();
@@ -99,6 +101,14 @@ int change_gfx_mode(int card, int width, int height)
     if (_xwin.display)
         XSync(_xwin.display, False);
     mode_change_last = _xwin.display ? NextRequest(_xwin.display) - 1 : 0;
+    // An event carries the serial of the last request the server had taken
+    // from us. Until we send another, the user's own events would still fall
+    // within the change's range, and nothing else may be sent for a while
+    // (the input handler sends nothing when no event came).
+    if (_xwin.display) {
+        XNoOp(_xwin.display);
+        XFlush(_xwin.display);
+    }
     XUNLOCK();
     return result;
 }

@@ -12,7 +12,7 @@
 #include "settings/settings.h"
 #include "shell/stats_overlay.h"
 
-void draw_frame(int preview)
+void draw_frame(FrameTarget target)
 {
     const Settings& s = live_settings;
     uint8_t intensity = get_current_intensity();
@@ -29,9 +29,9 @@ void draw_frame(int preview)
         }
     }
 
-    begin_frame(preview);
+    begin_frame();
     render_plasma(display.draw_target, &image_record);
     if (s.DisplayStats)
-        draw_stats_overlay(preview);
-    present_frame(preview);
+        draw_stats_overlay(target);
+    present_frame(target);
 }

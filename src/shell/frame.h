@@ -1,4 +1,7 @@
 // One complete frame: field, palette, drawing, overlay, presentation.
 #pragma once
 
-void draw_frame(int preview);
+#include "display/frame_present.h"
+
+// With WindowTarget the frame stays in display.draw_target for the caller.
+void draw_frame(FrameTarget target);

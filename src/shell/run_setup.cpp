@@ -102,6 +102,10 @@ bool setup_display(bool full_screen, int width, int height, int depth)
         // screen buffer: presenting then sends it without copying it first.
         display.draw_target = full_screen ? create_screen_alias() : nullptr;
         display.back_buffer_is_screen_buffer = display.draw_target != nullptr;
+        // What prepare_image showed is read from that buffer: it must have
+        // reached the server before the buffer is cleared.
+        if (display.back_buffer_is_screen_buffer)
+            wait_for_screen_sent();
         if (!display.draw_target)
             display.draw_target = create_bitmap_ex(d, w, h);
         if (!display.draw_target) {

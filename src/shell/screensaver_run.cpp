@@ -6,6 +6,7 @@
 #include "display/library_start.h"
 #include "display/run_control.h"
 #include "plasma/plasma_motion.h"
+#include "platform/allegro_background.h"
 #include "platform/allegro_x11.h"
 #include "platform/termination_signals.h"
 #include "platform/x_server_loss.h"
@@ -35,8 +36,13 @@ int run_screensaver(bool library_started, bool open_ini, bool load_settings)
     bool lowered = false;
     bool started = false;
 
-    if (!library_started && !start_library(true, open_ini, load_settings))
+    // Our own library start only: the library must not be running yet.
+    bool background_ours = !library_started && take_over_allegro_background();
+    if (!library_started && !start_library(true, open_ini, load_settings)) {
+        if (background_ours)
+            give_back_allegro_background();
         return -1;
+    }
     adapt_x11_driver();
     // A lost server ends the run at once; the guard goes first, so the next
     // run on a new server may start.
@@ -74,6 +80,8 @@ int run_screensaver(bool library_started, bool open_ini, bool load_settings)
     release_termination_signals();
     if (!library_started)
         allegro_exit();
+    if (background_ours)
+        give_back_allegro_background();
     stop_leaving_when_x_server_lost();
     return started ? 0 : -1;
 }
@@ -82,53 +90,45 @@ void main_loop()
 {
     FpsRing ring;
     reset_fps_ring(&ring);
-    bool frame_due = true;
     run_control.frame_ticks = 0;
     run_control.tenth_ticks = 0;
     fps_count = 0;
 
-    // Movement made while the run was being set up does not count.
+    // Movement made while the run was being set up does not count. What the
+    // server sent meanwhile is handled first, so that none of it is left over.
+    run_allegro_background();
     int dx, dy;
     get_mouse_mickeys(&dx, &dy);
 
-    for (;;) {
-        if (should_stop())
-            return;
-        for (;;) {
-            while (run_control.frame_ticks == 0)
-                rest(1);
+    while (!should_stop()) {
+        wait_for_tick_or_input();
 
-            while (run_control.frame_ticks > 0) {
-                int n = run_control.frame_ticks;
-                if (keyboard_needs_poll())
-                    poll_keyboard();
-                if (mouse_needs_poll())
-                    poll_mouse();
-                advance_time((float)n, display.refresh_rate);
-                frame_due = true;
-                // Ticks that arrived meanwhile stay pending.
-                run_control.frame_ticks -= n;
-            }
+        // Every pending tick goes into one step of time and at most one frame;
+        // ticks that arrive meanwhile stay pending for the next pass.
+        int n = run_control.frame_ticks;
+        if (n > 0) {
+            if (keyboard_needs_poll())
+                poll_keyboard();
+            if (mouse_needs_poll())
+                poll_mouse();
+            advance_time((float)n, display.refresh_rate);
+            run_control.frame_ticks -= n;
+        }
 
-            // When several tenths are pending, the first one gets the frames.
-            if (run_control.tenth_ticks > 0) {
-                int total = fps_count;
-                do {
-                    total = book_tenth(&ring, total);
-                    run_control.tenth_ticks -= 1;
-                } while (run_control.tenth_ticks > 0);
-                fps_count = total;
-            }
+        // When several tenths are pending, the first one gets the frames.
+        if (run_control.tenth_ticks > 0) {
+            int total = fps_count;
+            do {
+                total = book_tenth(&ring, total);
+                run_control.tenth_ticks -= 1;
+            } while (run_control.tenth_ticks > 0);
+            fps_count = total;
+        }
 
-            if (!frame_due)
-                break;  // back to the end test
-
-            draw_frame(0);
+        if (n > 0) {
+            draw_frame(ScreenTarget);
             count_presented_frame();
             ring.frames_this_tenth++;
-            frame_due = false;
-            if (should_stop())
-                return;
         }
     }
 }

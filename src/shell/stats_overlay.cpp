@@ -37,14 +37,15 @@ const char* colour_space_label(int use_color_space)
 
 }  // namespace
 
-void draw_stats_overlay(int preview)
+void draw_stats_overlay(FrameTarget frame_target)
 {
+    bool in_window = frame_target == WindowTarget;
     const Settings& s = live_settings;
     BITMAP* target = display.draw_target;
     if (!target)
         return;
 
-    int depth = bitmap_color_depth(preview ? target : screen);
+    int depth = bitmap_color_depth(in_window ? target : screen);
     int white = makecol_depth(depth, 255, 255, 255);
     int black = makecol_depth(depth, 0, 0, 0);
     int rate_colour = display.refresh_rate_guessed ? makecol_depth(depth, 255, 128, 128) : white;
@@ -61,7 +62,7 @@ void draw_stats_overlay(int preview)
     textprintf_ex(target, font, 16, 48, rate_colour, TRANSPARENT, "%d Hz", display.refresh_rate);
 
     int width = 0, height = 0;
-    if (preview) {
+    if (in_window) {
         width = target->w;
         height = target->h;
     } else if (gfx_driver) {
@@ -73,7 +74,7 @@ void draw_stats_overlay(int preview)
     textprintf_ex(target, font, 16, 72, white, TRANSPARENT, "%s",
                   rendering_type_name(display.effective_rendering_type));
 
-    bool not_applicable = preview || display.effective_rendering_type == TripleBuffered;
+    bool not_applicable = in_window || display.effective_rendering_type == TripleBuffered;
     textprintf_ex(target, font, 16, 80, white, TRANSPARENT, "Wait for vsync: %s%s%s", not_applicable ? "N/A (" : "",
                   _wait_for_vsync ? "ON" : "OFF", not_applicable ? ")" : "");
 

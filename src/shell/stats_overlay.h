@@ -1,7 +1,10 @@
 // The diagnostic text block drawn over each frame when DisplayStats is on.
 #pragma once
 
-void draw_stats_overlay(int preview);
+#include "display/frame_present.h"
+
+// Over display.draw_target; a window's frame reports its own size and depth.
+void draw_stats_overlay(FrameTarget target);
 // "auto" when the identifier's top byte is 0, else its four characters.
 char* driver_id_to_text(char buffer[5], int id);
 // 0, 1, 2 for RGB, HSV, HLS; -1 otherwise.

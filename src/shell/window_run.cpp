@@ -154,7 +154,7 @@ void draw_window_run(int64_t now_ns)
     if (r.next_frame_ns <= now_ns)
         r.next_frame_ns = now_ns + r.period_ns;
 
-    draw_frame(1);
+    draw_frame(WindowTarget);
     put_frame(&r.window, display.draw_target);
     r.fps.frames_this_tenth++;
 }

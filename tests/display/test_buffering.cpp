@@ -88,9 +88,9 @@ TEST_F(Buffering, DrawTargetOfEachScheme)
         EXPECT_EQ(bitmap_color_depth(display.draw_target), 16);
 
         // A frame can be begun and presented in the scheme that was set up.
-        begin_frame(0);
+        begin_frame();
         clear_to_color(display.draw_target, makecol_depth(16, 255, 255, 255));
-        present_frame(0);
+        present_frame(ScreenTarget);
         EXPECT_EQ(getpixel(screen, 320, 240), makecol_depth(16, 255, 255, 255));
 
         release_display(true);

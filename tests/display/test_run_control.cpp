@@ -3,9 +3,11 @@
 
 #include <allegro.h>
 #include <cerrno>
+#include <chrono>
 #include <thread>
 
 #include "display/run_control.h"
+#include "platform/tick_wake.h"
 
 namespace {
 
@@ -54,6 +56,27 @@ TEST_F(RunControlTest, TickCountersLoseNothingUnderContention)
     }
     timer.join();
     EXPECT_EQ(consumed + run_control.frame_ticks, 200000);
+}
+
+// The main loop sleeps here between frames: a pending tick must not make it
+// sleep, and a tick posted while it sleeps must wake it (else it hangs).
+TEST_F(RunControlTest, WaitEndsWithATick)
+{
+    ASSERT_TRUE(open_tick_wake());
+    run_control.frame_ticks = 2;
+    wait_for_tick_or_input();
+    EXPECT_EQ(run_control.frame_ticks, 2);
+
+    run_control.frame_ticks = 0;
+    std::thread timer([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        on_frame_tick();
+    });
+    while (run_control.frame_ticks == 0)
+        wait_for_tick_or_input();
+    timer.join();
+    EXPECT_EQ(run_control.frame_ticks, 1);
+    close_tick_wake();
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST_F(DrawFrame, PaletteAndIntensityByConfiguration)
         display.draw_target = bitmap(8, 16, 16, 0xA5);
         display.effective_rendering_type = DoubleBuffered;
 
-        draw_frame(1);
+        draw_frame(WindowTarget);
 
         bool rebuilt = !(colour_table[0].r == 1 && colour_table[0].g == 2 && colour_table[0].b == 3);
         EXPECT_EQ(rebuilt, c.simple_built || c.funky_built);
@@ -104,7 +104,7 @@ TEST_F(DrawFrame, ImageFrameLeavesThePaletteAlone)
     palette_dirty = false;
     display.draw_target = bitmap(32, 4, 4, 0xA5);
     display.effective_rendering_type = DoubleBuffered;
-    draw_frame(1);  // a preview frame: no screen to copy to
+    draw_frame(WindowTarget);  // a preview frame: no screen to copy to
     EXPECT_FALSE(palette_dirty);
     EXPECT_EQ(plasma.plasma_field[0], 0);
     EXPECT_EQ(pixel(display.draw_target, 3, 3), 0x800000u);

@@ -68,7 +68,7 @@ protected:
         for (const Line& l : lines)
             textout_ex(expected, font, l.text.c_str(), l.x, l.y, makecol_depth(depth, l.r, l.g, l.b),
                        l.black_background ? makecol_depth(depth, 0, 0, 0) : -1);
-        draw_stats_overlay(1);
+        draw_stats_overlay(WindowTarget);
 
         int differing = 0, first_x = -1, first_y = -1;
         for (int y = 0; y < H; y++)
