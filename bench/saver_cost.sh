@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Processor time of lumivortex-saver drawing into the root window against the
-# full-screen run (lumivortex /s) with the same settings, on a 1024x768 Xvfb.
-# Usage: bench/saver_cost.sh [build folder] [seconds per run] [depth]
+# Processor time and wake-ups of lumivortex-saver drawing into the root window
+# against the full-screen run (lumivortex /s) with the same settings, on a
+# private Xvfb (1024x768 unless a size is given).
+# Usage: bench/saver_cost.sh [build folder] [seconds per run] [depth] [WIDTHxHEIGHT]
 set -euo pipefail
 
 build=${1:-build}
 seconds=${2:-10}
 depth=${3:-24}
+size=${4:-1024x768}
 warmup=3
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$build" && pwd)
@@ -22,7 +24,7 @@ ticks() {
 # Prints "<program ticks> <server ticks>" for one run.
 measure() {
   local ini=$1; shift
-  start_xvfb -screen 0 1024x768x$depth -noreset
+  start_xvfb -screen 0 "${size}x$depth" -noreset
   local server=$XVFB_PID
   local dir; dir=$(mktemp -d -p "$work")
   cp "$build/lumivortex" "$build/lumivortex-saver" "$dir/"
@@ -30,13 +32,18 @@ measure() {
   DISPLAY=$XVFB_DISPLAY XDG_RUNTIME_DIR=$dir "$dir/$@" >/dev/null 2>&1 </dev/null &
   local program=$!
   sleep $warmup
-  local p0 s0 p1 s1
-  p0=$(ticks $program); s0=$(ticks $server)
+  local p0 s0 p1 s1 w0 w1
+  p0=$(ticks $program); s0=$(ticks $server); w0=$(wakeups $program)
   sleep "$seconds"
-  p1=$(ticks $program); s1=$(ticks $server)
+  p1=$(ticks $program); s1=$(ticks $server); w1=$(wakeups $program)
   kill -TERM $program; wait $program 2>/dev/null || true
   stop_xvfb
-  echo "$((p1 - p0)) $((s1 - s0))"
+  echo "$((p1 - p0)) $((s1 - s0)) $(((w1 - w0) / seconds))"
+}
+
+# Voluntary and involuntary context switches of all threads so far.
+wakeups() {
+  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/ctxt_switches/ { n += $2 } END { print n + 0 }'
 }
 
 base='[PROGRAMSETTINGS]
@@ -50,15 +57,16 @@ PaletteSource = 2
 builtin="$base[IMAGESETTINGS]
 ImageSource = 2
 "
+defaults=$base
 
 hz=$(getconf CLK_TCK)
-printf '%-16s %-12s %12s %12s\n' settings run "program %" "server %"
-for name in funky builtin; do
+printf '%-16s %-12s %12s %12s %12s\n' settings run "program %" "server %" "wake-ups/s"
+for name in funky builtin defaults; do
   ini=${!name}
-  read -r fp fs < <(measure "$ini" lumivortex /s)
-  read -r sp ss < <(measure "$ini" lumivortex-saver --root)
+  read -r fp fs fw < <(measure "$ini" lumivortex /s)
+  read -r sp ss sw < <(measure "$ini" lumivortex-saver --root)
   pct() { awk -v t="$1" -v s="$seconds" -v hz="$hz" 'BEGIN { printf "%.1f", 100 * t / hz / s }'; }
-  printf '%-16s %-12s %12s %12s\n' "$name" full-screen "$(pct $fp)" "$(pct $fs)"
-  printf '%-16s %-12s %12s %12s\n' "$name" saver "$(pct $sp)" "$(pct $ss)"
+  printf '%-16s %-12s %12s %12s %12s\n' "$name" full-screen "$(pct $fp)" "$(pct $fs)" "$fw"
+  printf '%-16s %-12s %12s %12s %12s\n' "$name" saver "$(pct $sp)" "$(pct $ss)" "$sw"
   awk -v a="$sp" -v b="$fp" -v n="$name" 'BEGIN { printf "%-16s saver / full-screen: %.2f\n", n, b ? a / b : 0 }'
 done

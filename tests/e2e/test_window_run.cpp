@@ -200,6 +200,7 @@ TEST_F(WindowRun, CoveredWindowStopsDrawingUntilUncovered)
         before = wake_ups_of(p.pid);
         sleep_seconds(1.0);
         long covered = wake_ups_of(p.pid) - before;
+        printf("wake-ups in a second: %ld drawing, %ld covered\n", drawing, covered);
         EXPECT_LE(covered, 5) << "still drawing while covered";
     }  // the cover goes
 
