@@ -118,8 +118,9 @@ void end_window_run_soon()
 WindowRunStartResult init_window_run(const WindowRunStart& start)
 {
     WindowRun& r = window_run;
+    // end_requested is left alone: a signal that came while the run was
+    // being prepared still ends it.
     r = WindowRun{};
-    end_requested = 0;
     r.pacing = start.pacing;
     keep_first_desktop_capture();
     if (!start_plasma(start.width, start.height))

@@ -21,6 +21,11 @@
 namespace {
 
 const uint32_t HOST_BACKGROUND = 0x123456;
+// Normal priority: a saver at idle priority may get no processor at all
+// while the machine is busy, which would measure the scheduler, not the saver.
+const char NORMAL[] = "[PROGRAMSETTINGS]\nUseIdlePriorityClass = 0\n";
+const std::string FUNKY =
+    std::string(NORMAL) + "[IMAGESETTINGS]\nImageSource = 1\n[PLASMACOLOURSETTINGS]\nPaletteSource = 2\n";
 
 std::string hex(unsigned long id)
 {
@@ -95,7 +100,7 @@ protected:
         ASSERT_TRUE(server.ok());
         exe = dir.install_executable(LUMIVORTEX_SAVER_EXE);
         // The funky palette: the plasma covers the whole window.
-        dir.write("lumivort.ini", "[IMAGESETTINGS]\nImageSource = 1\n[PLASMACOLOURSETTINGS]\nPaletteSource = 2\n");
+        dir.write("lumivort.ini", FUNKY);
     }
 
     Capture wait_until_covered(unsigned long window, TestProcess& p, int width, int height)
@@ -130,10 +135,17 @@ TEST_F(WindowRun, ChurnOfShortRunsLeavesNothingBehind)
                            std::to_string(size[0]) + "x" + std::to_string(size[1]) + ", ended after " +
                            std::to_string(delay_ms) + " ms by " + (by_signal ? "SIGTERM" : "destroying the window");
 
+        // Every other run with the default image source: under a host without
+        // a screenshot the desktop's stand-in is looked for first, a longer
+        // start for the signal to fall into.
+        bool desktop = run % 2 == 1;
+        what += desktop ? ", desktop image" : ", funky palette";
+        dir.write("lumivort.ini", desktop ? NORMAL : FUNKY);
+
         HostWindow host(server.display, size[0], size[1], HOST_BACKGROUND);
         ASSERT_TRUE(host.ok()) << what;
         TestProcess p;
-        p.start({exe, "-window-id", hex(host.id)}, server.display);
+        p.start({exe, "-window-id", hex(host.id)}, server.display, {"HOME=" + dir.path});
         pids.insert(p.pid);
         sleep_seconds(delay_ms / 1000.0);
         double start = now_seconds();
