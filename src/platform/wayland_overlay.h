@@ -1,0 +1,40 @@
+// Full-screen surfaces on a Wayland compositor through layer-shell: one
+// overlay per output, above everything, taking the keyboard, the pointer
+// hidden; frames paced by each surface's frame clock. Or, for --window, one
+// ordinary top-level window. Input, a termination signal or the compositor
+// closing a surface ends the run.
+#pragma once
+
+struct BITMAP;
+
+struct OverlayHooks {
+    // The frame of surface `id`, width x height pixels (scale x logical
+    // size): a 32-bit bitmap of 0x00RRGGBB pixels, shown as it is. Null
+    // when no frame can be made at that size: the run ends with 1.
+    BITMAP* (*draw)(int id, int width, int height);
+    // Surface `id` is gone with its output; its frames may be freed.
+    void (*freed)(int id);
+};
+
+enum OverlayOpen {
+    OverlaysOpen,
+    NoWaylandDisplay,  // no compositor to talk to
+    NoLayerShell,      // the compositor offers no layer-shell (GNOME)
+};
+
+enum OverlayKind {
+    OverlayOnEveryOutput,  // layer-shell surfaces
+    OverlayToplevel,       // one ordinary window; q, Escape or its close box end it
+};
+
+// Opens GTK on the Wayland display (unless GTK is already there) and a
+// surface on every output, or the one window.
+OverlayOpen open_overlays(OverlayKind kind, int width, int height, const OverlayHooks& hooks);
+// Runs until the run ends: 0 on input, a signal, or a closed surface; 1 when
+// a frame could not be made. Watches termination_wake_fd().
+int run_overlays();
+// Destroys what is left of the surfaces.
+void close_overlays();
+
+// True when $WAYLAND_DISPLAY names a compositor (set and not empty).
+bool in_wayland_session();
