@@ -331,7 +331,10 @@ OverlayOpen open_overlays(OverlayKind kind, int width, int height, const Overlay
     overlays.height = height;
     if (!start_wayland_gtk())
         return NoWaylandDisplay;
-    if (kind == OverlayOnEveryOutput && !gtk_layer_is_supported())
+    // Asked of the registry first: gtk-layer-shell would warn on its own.
+    if (kind == OverlayOnEveryOutput &&
+        (!gdk_wayland_display_query_registry(gdk_display_get_default(), "zwlr_layer_shell_v1") ||
+         !gtk_layer_is_supported()))
         return NoLayerShell;
     GdkDisplay* display = gdk_display_get_default();
     if (kind == OverlayOnEveryOutput) {
