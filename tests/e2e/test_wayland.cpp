@@ -106,12 +106,18 @@ TEST(Wayland, EachOutputShowsTheFullScreenFrameOfItsOwnSize)
     struct Case {
         const char* name;
         const char* image;
+        const char* second_scale;  // drawn at scale x logical size: every pixel of the mode
     };
-    const Case cases[] = {{"funky palette", FUNKY}, {"built-in image", BUILT_IN}};
+    const Case cases[] = {
+        {"funky palette", FUNKY, "1"},
+        {"built-in image", BUILT_IN, "1"},
+        {"built-in image, second output at scale 2", BUILT_IN, "2"},
+    };
     for (const Case& c : cases) {
         SwaySession sway(TWO_OUTPUTS);
         SKIP_WITHOUT(sway);
         add_output(sway, "HEADLESS-2", "800x600", 640);
+        ASSERT_EQ(sway.swaymsg({"output", "HEADLESS-2", "scale", c.second_scale}), 0);
         std::string saver = sway.install(LUMIVORTEX_SAVER_EXE);
         sway.write("lumivort.ini", std::string(STILL) + c.image);
         TestProcess p;
