@@ -93,6 +93,16 @@ Capture full_screen_frame(int width, int height, const std::string& settings)
         ASSERT_TRUE((session).started()) << "compositor did not start"; \
     } while (0)
 
+// The user here has no wallpaper the program can read (none, or GNOME's
+// default WebP): the built-in pattern, said in one line.
+bool one_stand_in_line(const std::string& log, const std::string& program)
+{
+    const std::string start = program + ": the desktop cannot be read";
+    const std::string end = "; using the built-in pattern\n";
+    return log.rfind(start, 0) == 0 && log.size() >= end.size() &&
+           log.compare(log.size() - end.size(), end.size(), end) == 0 && log.find('\n') == log.size() - 1;
+}
+
 void add_output(const SwaySession& sway, const std::string& name, const std::string& mode, int x)
 {
     ASSERT_EQ(sway.swaymsg({"create_output"}), 0);
@@ -222,22 +232,24 @@ TEST(Wayland, XPathsUnderXWaylandShowAPictureAndLive)
 
     // The default settings read the desktop, which XWayland's root cannot give.
     TestProcess full;
-    sway.start(full, {exe, "/s"}, false, {"DISPLAY=" + x});
+    sway.start_logged(full, {exe, "/s"}, "full.log", false, {"DISPLAY=" + x});
     EXPECT_TRUE(is_plasma(covered_output(sway, "HEADLESS-1", full))) << "/s shows no picture";
     sleep_seconds(0.5);
     ASSERT_TRUE(full.running()) << "/s died, status " << full.status;
     ASSERT_EQ(sway.run({"wtype", "-s", "400", "-k", "space"}), 0);
     EXPECT_TRUE(full.wait_for_exit(3.0)) << "/s did not end on a key";
     EXPECT_EQ(full.status, 0);
+    EXPECT_TRUE(one_stand_in_line(sway.read("full.log"), "lumivortex")) << sway.read("full.log");
 
     TestProcess window;
-    sway.start(window, {saver, "--window"}, false, {"DISPLAY=" + x});
+    sway.start_logged(window, {saver, "--window"}, "window.log", false, {"DISPLAY=" + x});
     EXPECT_TRUE(is_plasma(covered_output(sway, "HEADLESS-1", window))) << "--window shows no picture";
     sleep_seconds(0.5);
     ASSERT_TRUE(window.running()) << "--window died, status " << window.status;
     window.signal(SIGTERM);
     EXPECT_TRUE(window.wait_for_exit(3.0));
     EXPECT_EQ(window.status, 0);
+    EXPECT_TRUE(one_stand_in_line(sway.read("window.log"), "lumivortex-saver")) << sway.read("window.log");
 }
 
 TEST(Wayland, ACompositorWithoutLayerShellGetsOneClearLine)

@@ -106,11 +106,12 @@ SwaySession::SwaySession(const std::string& config, bool xwayland, bool plain_we
     write("sway.conf", config + (xwayland ? "\nxwayland enable\n" : "\nxwayland disable\n"));
 
     if (plain_weston) {
-        start_quiet(sway, {"weston", "--backend=headless-backend.so", "--socket=wayland-lv", "--idle-time=0"});
+        start_logged(sway, {"weston", "--backend=headless-backend.so", "--socket=wayland-lv", "--idle-time=0"},
+                     "compositor.log", false);
         swaysock = "-";
     } else {
-        start_quiet(sway, {"sway", "-c", folder + "/sway.conf"},
-                    {"WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1"});
+        start_logged(sway, {"sway", "-c", folder + "/sway.conf"}, "compositor.log", false,
+                     {"WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1"});
     }
     double deadline = now_seconds() + 15;
     while (now_seconds() < deadline && sway.running() && (wayland_display.empty() || swaysock.empty())) {
@@ -178,15 +179,19 @@ std::vector<std::string> SwaySession::as_user(const std::vector<std::string>& ar
     return full;
 }
 
-void SwaySession::start_quiet(TestProcess& p, const std::vector<std::string>& argv,
-                              const std::vector<std::string>& extra_env) const
+void SwaySession::start_logged(TestProcess& p, const std::vector<std::string>& argv, const std::string& log,
+                               bool wayland, const std::vector<std::string>& extra_env) const
 {
-    // The compositor's chatter goes to a file of the session.
     std::vector<std::string> wrapped{"sh", "-c", "exec \"$0\" \"$@\" >\"$LV_LOG\" 2>&1"};
     wrapped.insert(wrapped.end(), argv.begin(), argv.end());
     std::vector<std::string> env = extra_env;
-    env.push_back("LV_LOG=" + folder + "/compositor.log");
-    start(p, wrapped, false, env);
+    env.push_back("LV_LOG=" + folder + "/" + log);
+    start(p, wrapped, wayland, env);
+}
+
+std::string SwaySession::read(const std::string& name) const
+{
+    return read_file(folder + "/" + name);
 }
 
 void SwaySession::start(TestProcess& p, const std::vector<std::string>& argv, bool wayland,

@@ -40,9 +40,10 @@ struct SwaySession {
                                      const std::vector<std::string>& extra_env = {}) const;
     void start(TestProcess& p, const std::vector<std::string>& argv, bool wayland = true,
                const std::vector<std::string>& extra_env = {}) const;
-    // The compositor itself, its output into compositor.log.
-    void start_quiet(TestProcess& p, const std::vector<std::string>& argv,
-                     const std::vector<std::string>& extra_env = {}) const;
+    // The same with standard output and error going to the session's file `log`.
+    void start_logged(TestProcess& p, const std::vector<std::string>& argv, const std::string& log, bool wayland,
+                      const std::vector<std::string>& extra_env = {}) const;
+    std::string read(const std::string& name) const;
     int run(const std::vector<std::string>& argv, std::string* output = nullptr, double timeout = 20.0) const;
     int swaymsg(const std::vector<std::string>& args) const;
 
