@@ -21,6 +21,8 @@
 #include "platform/window_image.h"
 #include "settings/settings.h"
 #include "shell/engine_records.h"
+#include "shell/fps_ring.h"
+#include "shell/frame_report.h"
 #include "shell/frame.h"
 #include "shell/run_setup.h"
 #include "shell/screensaver_run.h"
@@ -33,6 +35,7 @@ const int64_t NS_PER_SECOND = 1000000000LL;
 const int64_t LONGEST_STEP_NS = NS_PER_SECOND / 4;
 // The --window size when there is no X display to measure.
 const int TOPLEVEL_WIDTH = 1280, TOPLEVEL_HEIGHT = 720;
+const int64_t TENTH_NS = NS_PER_SECOND / 10;
 
 struct OutputPlasma {
     int id;
@@ -41,6 +44,10 @@ struct OutputPlasma {
     bool first_frame;  // drawn as prepared, before any time has passed
     int64_t last_frame_ns;
     EngineRecords records;
+    // Its own frames per second, for the statistics overlay.
+    FpsRing fps;
+    int fps_count;
+    int64_t next_tenth_ns;
 };
 
 struct WaylandRun {
@@ -58,6 +65,8 @@ OutputPlasma* output_plasma(int id)
     OutputPlasma* o = new OutputPlasma{};
     o->id = id;
     o->records = wayland_run.empty;
+    reset_fps_ring(&o->fps);
+    o->next_tenth_ns = monotonic_ns() + TENTH_NS;
     wayland_run.outputs.push_back(o);
     return o;
 }
@@ -85,6 +94,18 @@ void advance_real_time(OutputPlasma* o, int64_t now_ns)
     advance_time((float)((double)elapsed / NS_PER_SECOND * TIME_UNITS_PER_SECOND), display.refresh_rate);
 }
 
+void book_tenths(OutputPlasma* o, int64_t now_ns)
+{
+    for (int i = 0; now_ns >= o->next_tenth_ns; i++) {
+        if (i == FPS_RING_SIZE) {
+            o->next_tenth_ns = now_ns + TENTH_NS;  // a whole second away: the ring is empty
+            break;
+        }
+        o->fps_count = book_tenth(&o->fps, o->fps_count);
+        o->next_tenth_ns += TENTH_NS;
+    }
+}
+
 BITMAP* draw_output(int id, int width, int height)
 {
     OutputPlasma* o = output_plasma(id);
@@ -98,7 +119,11 @@ BITMAP* draw_output(int id, int width, int height)
             advance_real_time(o, now);
         o->first_frame = false;
         o->last_frame_ns = now;
+        book_tenths(o, now);
+        fps_count = o->fps_count;
         draw_frame(1);
+        count_presented_frame();
+        o->fps.frames_this_tenth++;
         frame = display.draw_target;
     }
     take_engine_records(&o->records);
@@ -167,7 +192,9 @@ int run_wayland(WaylandRunKind kind, bool open_ini, bool load_settings, bool sho
                 program);
         break;
     case OverlaysOpen:
+        start_frame_count();
         result = run_overlays();
+        report_frames();
         if (result != 0)
             fprintf(stderr, "%s: could not prepare the plasma (is the image file there?)\n", program);
         break;
