@@ -1,8 +1,12 @@
 // The overlay surfaces: GTK 3 windows made layer-shell surfaces, one per
-// GdkMonitor, each redrawn on its own frame-clock tick.
+// GdkMonitor. GTK makes the surfaces and reads the input; the frames go past
+// it, straight into shared-memory buffers attached to each surface on its
+// frame callback. (GTK would take a new buffer and copy the frame into it
+// every time, since the compositor holds the last one until the next.)
+// The --window window is GTK's own, drawn on its frame clock.
 #include "platform/wayland_overlay.h"
 
-#include <allegro.h>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <gdk/gdkwayland.h>
@@ -12,6 +16,7 @@
 #include <vector>
 
 #include "platform/termination_signals.h"
+#include "platform/wayland_buffers.h"
 
 namespace {
 
@@ -26,10 +31,11 @@ struct OverlaySurface {
     GdkMonitor* monitor;      // null for the top-level window
     bool pointer_known;       // the pointer's place over it has been seen
     double pointer_x, pointer_y;
-    cairo_surface_t* wrapped;  // the last frame's pixels, seen by cairo
-    unsigned char* wrapped_data;
-    int wrapped_width, wrapped_height;
-    bool owns_copy;            // wrapped is a copy (the frame's rows were not one block)
+    SurfaceBuffers buffers;   // layer surfaces: what the frames go into
+    bool drawing;             // its frames have started
+    bool frame_pending;       // a frame callback is awaited
+    bool waiting_for_buffer;  // every buffer was busy: draw on the next release
+    cairo_surface_t* image;   // the top-level window: its frame as cairo sees it
 };
 
 struct Overlays {
@@ -43,6 +49,7 @@ struct Overlays {
     int result;
     guint signal_watch;
     gulong added_handler, removed_handler;
+    wl_shm* shm;
 };
 
 Overlays overlays;
@@ -57,74 +64,122 @@ void end_run(int result)
         gtk_main_quit();
 }
 
-void drop_wrapped(OverlaySurface* s)
+OverlaySurface* surface_of(int id)
 {
-    if (s->wrapped)
-        cairo_surface_destroy(s->wrapped);
-    s->wrapped = nullptr;
-    s->wrapped_data = nullptr;
+    for (OverlaySurface* s : overlays.surfaces)
+        if (s->id == id)
+            return s;
+    return nullptr;
 }
 
-// The frame's pixels as a cairo RGB24 surface: its own rows where they are
-// one block of cairo's stride, else a copy.
-cairo_surface_t* wrap_frame(OverlaySurface* s, BITMAP* frame)
+// The surface's size in pixels: its logical size times its scale.
+void pixel_size(GtkWidget* widget, int* width, int* height, int* scale)
 {
-    int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, frame->w);
-    bool one_block = true;
-    for (int y = 1; y < frame->h && one_block; y++)
-        one_block = frame->line[y] == frame->line[0] + (size_t)y * stride;
-    if (one_block) {
-        if (!s->wrapped || s->owns_copy || s->wrapped_data != frame->line[0] || s->wrapped_width != frame->w ||
-            s->wrapped_height != frame->h) {
-            drop_wrapped(s);
-            s->wrapped = cairo_image_surface_create_for_data(frame->line[0], CAIRO_FORMAT_RGB24, frame->w,
-                                                             frame->h, stride);
-            s->wrapped_data = frame->line[0];
-            s->owns_copy = false;
-        }
-    } else {
-        if (!s->wrapped || !s->owns_copy || s->wrapped_width != frame->w || s->wrapped_height != frame->h) {
-            drop_wrapped(s);
-            s->wrapped = cairo_image_surface_create(CAIRO_FORMAT_RGB24, frame->w, frame->h);
-            s->owns_copy = true;
-        }
-        cairo_surface_flush(s->wrapped);
-        unsigned char* data = cairo_image_surface_get_data(s->wrapped);
-        int copy_stride = cairo_image_surface_get_stride(s->wrapped);
-        for (int y = 0; y < frame->h; y++)
-            memcpy(data + (size_t)y * copy_stride, frame->line[y], (size_t)frame->w * 4);
+    *scale = gtk_widget_get_scale_factor(widget);
+    *width = gtk_widget_get_allocated_width(widget) * *scale;
+    *height = gtk_widget_get_allocated_height(widget) * *scale;
+}
+
+void draw_layer_frame(OverlaySurface* s);
+
+void on_frame_done(void* data, wl_callback* callback, uint32_t)
+{
+    wl_callback_destroy(callback);
+    OverlaySurface* s = surface_of(GPOINTER_TO_INT(data));
+    if (!s)
+        return;
+    s->frame_pending = false;
+    draw_layer_frame(s);
+}
+
+const wl_callback_listener FRAME_LISTENER = {on_frame_done};
+
+void on_buffer_released(void* data)
+{
+    OverlaySurface* s = surface_of(GPOINTER_TO_INT(data));
+    if (s && s->waiting_for_buffer && !s->frame_pending)
+        draw_layer_frame(s);
+}
+
+// Draws one frame into a free buffer and commits it with a frame callback,
+// whose arrival draws the next: an output that is off or hidden sends none
+// and costs nothing.
+void draw_layer_frame(OverlaySurface* s)
+{
+    if (overlays.ended || !s->window)
+        return;
+    GdkWindow* window = gtk_widget_get_window(s->window);
+    wl_surface* surface = window ? gdk_wayland_window_get_wl_surface(window) : nullptr;
+    int width, height, scale;
+    pixel_size(s->window, &width, &height, &scale);
+    if (!surface || width <= 0 || height <= 0)
+        return;
+    ShmBuffer* b = free_buffer(&s->buffers, overlays.shm, width, height);
+    s->waiting_for_buffer = b == nullptr;
+    if (!b)
+        return;
+    if (!overlays.hooks.draw(s->id, width, height, b->pixels, b->stride)) {
+        end_run(1);
+        return;
     }
-    s->wrapped_width = frame->w;
-    s->wrapped_height = frame->h;
-    cairo_surface_mark_dirty(s->wrapped);
-    return s->wrapped;
+    wl_surface_set_buffer_scale(surface, scale);
+    wl_surface_attach(surface, b->buffer, 0, 0);
+    wl_surface_damage(surface, 0, 0, INT_MAX, INT_MAX);
+    wl_callback_add_listener(wl_surface_frame(surface), &FRAME_LISTENER, GINT_TO_POINTER(s->id));
+    wl_surface_commit(surface);
+    b->busy = true;
+    s->frame_pending = true;
 }
 
+gboolean start_layer_frames(gpointer data)
+{
+    OverlaySurface* s = surface_of(GPOINTER_TO_INT(data));
+    if (s && !s->frame_pending)
+        draw_layer_frame(s);
+    return G_SOURCE_REMOVE;
+}
+
+// GTK paints when the surface is first shown or changes size: black, then
+// our own frames take over once GTK has committed.
 gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data)
 {
     OverlaySurface* s = static_cast<OverlaySurface*>(data);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    if (overlays.kind == OverlayOnEveryOutput) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        if (!s->drawing || !s->frame_pending) {
+            s->drawing = true;
+            g_idle_add(start_layer_frames, GINT_TO_POINTER(s->id));
+        }
+        return TRUE;
+    }
     if (overlays.ended)
         return TRUE;
-    int scale = gtk_widget_get_scale_factor(widget);
-    int width = gtk_widget_get_allocated_width(widget) * scale;
-    int height = gtk_widget_get_allocated_height(widget) * scale;
+    int width, height, scale;
+    pixel_size(widget, &width, &height, &scale);
     if (width <= 0 || height <= 0)
         return TRUE;
-    BITMAP* frame = overlays.hooks.draw(s->id, width, height);
-    if (!frame || bitmap_color_depth(frame) != 32) {
+    if (!s->image || cairo_image_surface_get_width(s->image) != width ||
+        cairo_image_surface_get_height(s->image) != height) {
+        if (s->image)
+            cairo_surface_destroy(s->image);
+        s->image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    }
+    cairo_surface_flush(s->image);
+    uint32_t* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s->image));
+    if (!pixels || !overlays.hooks.draw(s->id, width, height, pixels, cairo_image_surface_get_stride(s->image))) {
         end_run(1);
         return TRUE;
     }
-    cairo_surface_t* pixels = wrap_frame(s, frame);
-    cairo_surface_set_device_scale(pixels, scale, scale);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, pixels, 0, 0);
+    cairo_surface_mark_dirty(s->image);
+    cairo_surface_set_device_scale(s->image, scale, scale);
+    cairo_set_source_surface(cr, s->image, 0, 0);
     cairo_paint(cr);
     return TRUE;
 }
 
-// Every tick of the frame clock asks for the next frame; the clock stops
-// while the compositor sends no frame callbacks (output off, surface hidden).
+// The top-level window: every tick of its frame clock asks for a frame.
 gboolean on_tick(GtkWidget* widget, GdkFrameClock*, gpointer)
 {
     gtk_widget_queue_draw(widget);
@@ -208,18 +263,12 @@ void free_surface(OverlaySurface* s)
     s->window = nullptr;
     if (window)
         gtk_widget_destroy(window);
-    drop_wrapped(s);
+    free_buffers(&s->buffers);
+    if (s->image)
+        cairo_surface_destroy(s->image);
     if (overlays.hooks.freed)
         overlays.hooks.freed(s->id);
     delete s;
-}
-
-OverlaySurface* surface_of(int id)
-{
-    for (OverlaySurface* s : overlays.surfaces)
-        if (s->id == id)
-            return s;
-    return nullptr;
 }
 
 gboolean judge_close(gpointer data)
@@ -248,6 +297,8 @@ void add_surface(GdkMonitor* monitor)
     OverlaySurface* s = new OverlaySurface{};
     s->id = overlays.next_id++;
     s->monitor = monitor;
+    s->buffers.released = on_buffer_released;
+    s->buffers.data = GINT_TO_POINTER(s->id);
     GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     s->window = GTK_WIDGET(window);
     gtk_widget_set_app_paintable(s->window, TRUE);
@@ -276,7 +327,8 @@ void add_surface(GdkMonitor* monitor)
     g_signal_connect(s->window, "enter-notify-event", G_CALLBACK(on_enter), s);
     g_signal_connect(s->window, "motion-notify-event", G_CALLBACK(on_motion), s);
     g_signal_connect(s->window, "delete-event", G_CALLBACK(on_delete), s);
-    gtk_widget_add_tick_callback(s->window, on_tick, nullptr, nullptr);
+    if (overlays.kind == OverlayToplevel)
+        gtk_widget_add_tick_callback(s->window, on_tick, nullptr, nullptr);
     overlays.surfaces.push_back(s);
     gtk_widget_show(s->window);
 }
@@ -297,6 +349,35 @@ gboolean on_termination(gint, GIOCondition, gpointer)
 {
     end_run(0);
     return G_SOURCE_CONTINUE;
+}
+
+void on_global(void*, wl_registry* registry, uint32_t name, const char* interface, uint32_t)
+{
+    if (strcmp(interface, "wl_shm") == 0 && !overlays.shm)
+        overlays.shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+}
+
+void on_global_remove(void*, wl_registry*, uint32_t) {}
+
+// GTK's wl_shm is its own: ours is bound on a queue of our own, so that
+// GTK's events are not dispatched behind its back, then handed to GTK's
+// queue, which its main loop reads.
+bool bind_shm(GdkDisplay* display)
+{
+    wl_display* wd = gdk_wayland_display_get_wl_display(display);
+    wl_event_queue* queue = wl_display_create_queue(wd);
+    wl_display* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(wd));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
+    wl_registry* registry = wl_display_get_registry(wrapper);
+    static const wl_registry_listener listener = {on_global, on_global_remove};
+    wl_registry_add_listener(registry, &listener, nullptr);
+    wl_display_roundtrip_queue(wd, queue);
+    if (overlays.shm)
+        wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(overlays.shm), nullptr);
+    wl_registry_destroy(registry);
+    wl_proxy_wrapper_destroy(wrapper);
+    wl_event_queue_destroy(queue);
+    return overlays.shm != nullptr;
 }
 
 // GTK on the Wayland display; true when it is (or already was) there.
@@ -324,7 +405,9 @@ bool in_wayland_session()
 
 OverlayOpen open_overlays(OverlayKind kind, int width, int height, const OverlayHooks& hooks)
 {
+    wl_shm* shm = overlays.shm;  // bound once per process
     overlays = Overlays{};
+    overlays.shm = shm;
     overlays.hooks = hooks;
     overlays.kind = kind;
     overlays.width = width;
@@ -337,6 +420,8 @@ OverlayOpen open_overlays(OverlayKind kind, int width, int height, const Overlay
          !gtk_layer_is_supported()))
         return NoLayerShell;
     GdkDisplay* display = gdk_display_get_default();
+    if (kind == OverlayOnEveryOutput && !overlays.shm && !bind_shm(display))
+        return NoWaylandDisplay;
     if (kind == OverlayOnEveryOutput) {
         for (int i = 0; i < gdk_display_get_n_monitors(display); i++)
             add_surface(gdk_display_get_monitor(display, i));

@@ -1,18 +1,19 @@
 // Full-screen surfaces on a Wayland compositor through layer-shell: one
 // overlay per output, above everything, taking the keyboard, the pointer
-// hidden; frames paced by each surface's frame clock. Or, for --window, one
+// hidden; frames paced by each surface's frame callbacks. Or, for --window, one
 // ordinary top-level window. Input, a termination signal or the compositor
 // closing a surface ends the run.
 #pragma once
 
-struct BITMAP;
+#include <cstdint>
 
 struct OverlayHooks {
-    // The frame of surface `id`, width x height pixels (scale x logical
-    // size): a 32-bit bitmap of 0x00RRGGBB pixels, shown as it is. Null
-    // when no frame can be made at that size: the run ends with 1.
-    BITMAP* (*draw)(int id, int width, int height);
-    // Surface `id` is gone with its output; its frames may be freed.
+    // Draws the frame of surface `id`, width x height pixels (scale x
+    // logical size), into `pixels` (0x00RRGGBB rows of `stride` bytes),
+    // which the compositor then reads as they are. False when no frame can
+    // be made at that size: the run ends with 1.
+    bool (*draw)(int id, int width, int height, uint32_t* pixels, int stride);
+    // Surface `id` is gone with its output; its plasma may be freed.
     void (*freed)(int id);
 };
 

@@ -106,14 +106,27 @@ void book_tenths(OutputPlasma* o, int64_t now_ns)
     }
 }
 
-BITMAP* draw_output(int id, int width, int height)
+// The frame's rows become the buffer's, so the frame is drawn where the
+// compositor reads it. Rows the plasma leaves alone (the borders of a square
+// or of an image) stay black: a new buffer is all zeros.
+bool point_rows_into(BITMAP* frame, int width, int height, uint32_t* pixels, int stride)
+{
+    if (!frame || frame->w != width || frame->h != height || bitmap_color_depth(frame) != 32)
+        return false;
+    unsigned char* row = reinterpret_cast<unsigned char*>(pixels);
+    for (int y = 0; y < height; y++, row += stride)
+        frame->line[y] = row;
+    return true;
+}
+
+bool draw_output(int id, int width, int height, uint32_t* pixels, int stride)
 {
     OutputPlasma* o = output_plasma(id);
     put_engine_records(o->records);
     if (!o->running || o->width != width || o->height != height)
         build_plasma(o, width, height);
-    BITMAP* frame = nullptr;
-    if (o->running) {
+    bool drawn = o->running && point_rows_into(display.draw_target, width, height, pixels, stride);
+    if (drawn) {
         int64_t now = monotonic_ns();
         if (!o->first_frame)
             advance_real_time(o, now);
@@ -124,11 +137,10 @@ BITMAP* draw_output(int id, int width, int height)
         draw_frame(1);
         count_presented_frame();
         o->fps.frames_this_tenth++;
-        frame = display.draw_target;
     }
     take_engine_records(&o->records);
     put_engine_records(wayland_run.empty);
-    return frame;
+    return drawn;
 }
 
 void free_output(int id)
