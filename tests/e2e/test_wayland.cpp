@@ -219,6 +219,24 @@ TEST(Wayland, EndsAtOnceOnPointerKeyOrSignal)
     }
 }
 
+TEST(Wayland, SlashSInAWaylandSessionCoversTheOutputsOnce)
+{
+    SwaySession sway(TWO_OUTPUTS);
+    SKIP_WITHOUT(sway);
+    if (!have_program("wtype"))
+        GTEST_SKIP() << "wtype is not installed (scripts/setup installs it)";
+    std::string exe = sway.install(LUMIVORTEX_EXE);
+    TestProcess full;
+    sway.start(full, {exe, "/s"});
+    EXPECT_TRUE(is_plasma(covered_output(sway, "HEADLESS-1", full)));
+    // The single-instance guard holds on this path too: a second run ends at once.
+    EXPECT_EQ(sway.run({exe, "/s"}, nullptr, 10.0), 255);
+    ASSERT_TRUE(full.running());
+    ASSERT_EQ(sway.run({"wtype", "-s", "400", "-k", "space"}), 0);
+    EXPECT_TRUE(full.wait_for_exit(3.0));
+    EXPECT_EQ(full.status, 0);
+}
+
 TEST(Wayland, XPathsUnderXWaylandShowAPictureAndLive)
 {
     SwaySession sway(TWO_OUTPUTS, true);
