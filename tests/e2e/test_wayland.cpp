@@ -237,6 +237,24 @@ TEST(Wayland, SlashSInAWaylandSessionCoversTheOutputsOnce)
     EXPECT_EQ(full.status, 0);
 }
 
+TEST(Wayland, WindowWithoutAnXDisplayIsAnOrdinaryWaylandWindow)
+{
+    SwaySession sway(TWO_OUTPUTS);
+    SKIP_WITHOUT(sway);
+    if (!have_program("wtype"))
+        GTEST_SKIP() << "wtype is not installed (scripts/setup installs it)";
+    std::string saver = sway.install(LUMIVORTEX_SAVER_EXE);
+    TestProcess window;
+    sway.start(window, {saver, "--window"});
+    // sway tiles it over the output, below its title bar.
+    EXPECT_TRUE(is_plasma(covered_output(sway, "HEADLESS-1", window)));
+    sleep_seconds(0.3);
+    ASSERT_TRUE(window.running()) << "status " << window.status;
+    ASSERT_EQ(sway.run({"wtype", "-s", "400", "-k", "q"}), 0);
+    EXPECT_TRUE(window.wait_for_exit(3.0)) << "q did not end it";
+    EXPECT_EQ(window.status, 0);
+}
+
 TEST(Wayland, XPathsUnderXWaylandShowAPictureAndLive)
 {
     SwaySession sway(TWO_OUTPUTS, true);
