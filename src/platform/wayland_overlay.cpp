@@ -400,7 +400,17 @@ bool start_wayland_gtk()
 bool in_wayland_session()
 {
     const char* name = getenv("WAYLAND_DISPLAY");
-    return name && *name;
+    if (!name || !*name)
+        return false;
+    // GTK already open (the settings dialog) must be on the compositor too.
+    if (GdkDisplay* display = gdk_display_get_default())
+        return GDK_IS_WAYLAND_DISPLAY(display);
+    // A name left over from another session is no session.
+    wl_display* compositor = wl_display_connect(nullptr);
+    if (!compositor)
+        return false;
+    wl_display_disconnect(compositor);
+    return true;
 }
 
 OverlayOpen open_overlays(OverlayKind kind, int width, int height, const OverlayHooks& hooks)

@@ -37,5 +37,6 @@ int run_overlays();
 // Destroys what is left of the surfaces.
 void close_overlays();
 
-// True when $WAYLAND_DISPLAY names a compositor (set and not empty).
+// True when $WAYLAND_DISPLAY names a compositor that answers, and GTK, if
+// it is already open, is open on it.
 bool in_wayland_session();

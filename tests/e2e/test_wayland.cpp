@@ -288,6 +288,24 @@ TEST(Wayland, XPathsUnderXWaylandShowAPictureAndLive)
     EXPECT_TRUE(one_stand_in_line(sway.read("window.log"), "lumivortex-saver")) << sway.read("window.log");
 }
 
+TEST(Wayland, AWaylandDisplayThatDoesNotAnswerLeavesSlashSOnX)
+{
+    XvfbServer server(640, 480, 24);
+    ASSERT_TRUE(server.ok());
+    TempDir dir;
+    std::string exe = dir.install_executable(LUMIVORTEX_EXE);
+    dir.write("lumivort.ini", std::string(STILL) + FUNKY);
+    TestProcess p;
+    p.start({exe, "/s"}, server.display, {"XDG_RUNTIME_DIR=" + dir.path, "WAYLAND_DISPLAY=no-such-compositor"});
+    bool shown = false;
+    for (double deadline = now_seconds() + 20; !shown && now_seconds() < deadline && p.running();
+         sleep_seconds(0.2))
+        shown = is_plasma(capture_window(server.display));
+    EXPECT_TRUE(shown) << "status " << p.status;
+    p.signal(SIGTERM);
+    EXPECT_TRUE(p.wait_for_exit(3.0));
+}
+
 TEST(Wayland, ACompositorWithoutLayerShellGetsOneClearLine)
 {
     SwaySession weston("", false, true);
