@@ -165,9 +165,13 @@ TEST(Wayland, OutputsMoveAndAnOutputAddedLaterIsCovered)
     for (const char* output : {"HEADLESS-1", "HEADLESS-2"}) {
         Capture before = covered_output(sway, output, p);
         ASSERT_TRUE(before.ok()) << output;
-        sleep_seconds(0.3);
-        Capture after = sway.screenshot(output);
-        EXPECT_GT(after.differing_pixels(before), 0) << output << " stands still";
+        // However slowly a loaded machine draws, the picture moves on.
+        bool moved = false;
+        for (double deadline = now_seconds() + 10; !moved && now_seconds() < deadline; sleep_seconds(0.1)) {
+            Capture now = sway.screenshot(output);
+            moved = is_plasma(now) && now.differing_pixels(before) > 0;
+        }
+        EXPECT_TRUE(moved) << output << " stands still";
     }
 
     add_output(sway, "HEADLESS-3", "320x240", 1440);
