@@ -131,8 +131,13 @@ SwaySession::SwaySession(const std::string& config, bool xwayland, bool plain_we
         return;  // not started(): the test fails on that
     std::string holder = install(LV_VIRTUAL_POINTER_EXE);
     start(pointer_holder, {holder}, true);
-    // The seat has its pointer once the holder has made it.
-    sleep_seconds(0.3);
+    // Clients started from here on find a pointer on the seat.
+    for (double deadline = now_seconds() + 10; now_seconds() < deadline && pointer_holder.running();
+         sleep_seconds(0.05)) {
+        std::string inputs;
+        if (run({"swaymsg", "-t", "get_inputs"}, &inputs) == 0 && inputs.find("\"pointer\"") != std::string::npos)
+            break;
+    }
 }
 
 SwaySession::~SwaySession()
