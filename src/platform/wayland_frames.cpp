@@ -21,6 +21,27 @@ void pixel_size(GtkWidget* widget, int* width, int* height, int* scale)
 
 void draw_layer_frame(OverlaySurface* s);
 
+gboolean run_scheduled_frame(gpointer data)
+{
+    OverlaySurface* s = overlay_surface(GPOINTER_TO_INT(data));
+    if (s) {
+        s->frame_scheduled = false;
+        if (!s->frame_pending)
+            draw_layer_frame(s);
+    }
+    return G_SOURCE_REMOVE;
+}
+
+// Frames are drawn from the main loop at GTK's redraw priority, below input
+// and the termination signals, which so never wait behind a run of frames.
+void schedule_frame(OverlaySurface* s)
+{
+    if (s->frame_scheduled)
+        return;
+    s->frame_scheduled = true;
+    g_idle_add_full(GDK_PRIORITY_REDRAW, run_scheduled_frame, GINT_TO_POINTER(s->id), nullptr);
+}
+
 void on_frame_done(void* data, wl_callback* callback, uint32_t)
 {
     wl_callback_destroy(callback);
@@ -28,7 +49,7 @@ void on_frame_done(void* data, wl_callback* callback, uint32_t)
     if (!s)
         return;
     s->frame_pending = false;
-    draw_layer_frame(s);
+    schedule_frame(s);
 }
 
 const wl_callback_listener FRAME_LISTENER = {on_frame_done};
@@ -59,16 +80,10 @@ void draw_layer_frame(OverlaySurface* s)
     wl_surface_damage(surface, 0, 0, INT_MAX, INT_MAX);
     wl_callback_add_listener(wl_surface_frame(surface), &FRAME_LISTENER, GINT_TO_POINTER(s->id));
     wl_surface_commit(surface);
+    if (!s->first_frame_us)
+        s->first_frame_us = g_get_monotonic_time();
     b->busy = true;
     s->frame_pending = true;
-}
-
-gboolean start_layer_frames(gpointer data)
-{
-    OverlaySurface* s = overlay_surface(GPOINTER_TO_INT(data));
-    if (s && !s->frame_pending)
-        draw_layer_frame(s);
-    return G_SOURCE_REMOVE;
 }
 
 }  // namespace
@@ -77,7 +92,7 @@ void on_overlay_buffer_released(void* data)
 {
     OverlaySurface* s = overlay_surface(GPOINTER_TO_INT(data));
     if (s && s->waiting_for_buffer && !s->frame_pending)
-        draw_layer_frame(s);
+        schedule_frame(s);
 }
 
 // GTK paints when the surface is first shown or changes size: black, then
@@ -91,7 +106,7 @@ gboolean on_overlay_draw(GtkWidget* widget, cairo_t* cr, gpointer data)
         cairo_paint(cr);
         // Our frames start (or resume at the new size) once GTK has committed.
         if (!s->frame_pending)
-            g_idle_add(start_layer_frames, GINT_TO_POINTER(s->id));
+            schedule_frame(s);
         return TRUE;
     }
     if (overlays.ended)

@@ -15,9 +15,11 @@ struct OverlaySurface {
     GtkWidget* window;
     GdkMonitor* monitor;      // null for the top-level window
     bool pointer_known;       // the pointer's place over it has been seen
+    gint64 first_frame_us;    // when its first frame of ours went out; 0 before
     double pointer_x, pointer_y;
     SurfaceBuffers buffers;   // layer surfaces: what the frames go into
     bool frame_pending;       // a frame callback is awaited
+    bool frame_scheduled;     // a frame waits in the main loop
     bool waiting_for_buffer;  // every buffer was busy: draw on the next release
     cairo_surface_t* image;   // the top-level window: its frame as cairo sees it
 };

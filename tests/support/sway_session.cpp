@@ -131,17 +131,25 @@ SwaySession::SwaySession(const std::string& config, bool xwayland, bool plain_we
         return;  // not started(): the test fails on that
     std::string holder = install(LV_VIRTUAL_POINTER_EXE);
     start(pointer_holder, {holder}, true);
-    // Clients started from here on find a pointer on the seat.
+    // A keyboard too: wtype's, asleep for a day before its one key. Without
+    // it the seat has none until a test's own wtype makes one, whose key
+    // may come before a client has bound the new keyboard.
+    bool keyboard = have_program("wtype");
+    if (keyboard)
+        start(keyboard_holder, {"wtype", "-s", "86400000", "-k", "F24"}, true);
+    // Clients started from here on find them on the seat.
     for (double deadline = now_seconds() + 10; now_seconds() < deadline && pointer_holder.running();
          sleep_seconds(0.05)) {
         std::string inputs;
-        if (run({"swaymsg", "-t", "get_inputs"}, &inputs) == 0 && inputs.find("\"pointer\"") != std::string::npos)
+        if (run({"swaymsg", "-t", "get_inputs"}, &inputs) == 0 && inputs.find("\"pointer\"") != std::string::npos &&
+            (!keyboard || inputs.find("\"keyboard\"") != std::string::npos))
             break;
     }
 }
 
 SwaySession::~SwaySession()
 {
+    keyboard_holder.stop();
     pointer_holder.stop();
     sway.stop();
     if (!folder.empty()) {

@@ -2,7 +2,7 @@
 // sway and every client run as `nobody`, since sway refuses root; the
 // executables under test are copied where that user can read them. A seat
 // pointer is held by lv_virtual_pointer, so that `swaymsg seat - cursor move`
-// reaches the clients.
+// reaches the clients, and a keyboard by a sleeping wtype.
 #pragma once
 
 #include <string>
@@ -18,6 +18,7 @@ struct SwaySession {
     std::string wayland_display, swaysock;
     TestProcess sway;
     TestProcess pointer_holder;
+    TestProcess keyboard_holder;
 
     // `config` is sway's configuration (outputs). With plain_weston, a
     // headless weston runs instead: a compositor without layer-shell.
