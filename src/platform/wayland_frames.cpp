@@ -80,8 +80,6 @@ void draw_layer_frame(OverlaySurface* s)
     wl_surface_damage(surface, 0, 0, INT_MAX, INT_MAX);
     wl_callback_add_listener(wl_surface_frame(surface), &FRAME_LISTENER, GINT_TO_POINTER(s->id));
     wl_surface_commit(surface);
-    if (!s->first_frame_us)
-        s->first_frame_us = g_get_monotonic_time();
     b->busy = true;
     s->frame_pending = true;
 }

@@ -30,36 +30,27 @@ gboolean on_touch(GtkWidget*, GdkEventTouch* event, gpointer)
     return TRUE;
 }
 
-// What the compositor tells a surface as it first appears under the pointer
-// (an enter, a motion to where the pointer already was) comes before its
-// first frames, or while they start; later, the pointer coming onto the
-// surface or moving over it is the user's.
-const gint64 SETTLING_US = 250000;
-
-bool settled(const OverlaySurface* s)
-{
-    return s->first_frame_us && g_get_monotonic_time() - s->first_frame_us > SETTLING_US;
-}
-
-void pointer_at(OverlaySurface* s, double x, double y)
-{
-    bool moved = !s->pointer_known || x != s->pointer_x || y != s->pointer_y;
-    s->pointer_known = true;
-    s->pointer_x = x;
-    s->pointer_y = y;
-    if (moved && settled(s) && overlays.kind == OverlayOnEveryOutput)
-        end_overlay_run(0);
-}
-
 gboolean on_enter(GtkWidget*, GdkEventCrossing* event, gpointer data)
 {
-    pointer_at(static_cast<OverlaySurface*>(data), event->x, event->y);
+    OverlaySurface* s = static_cast<OverlaySurface*>(data);
+    s->pointer_known = true;
+    s->pointer_x = event->x;
+    s->pointer_y = event->y;
     return FALSE;
 }
 
+// The pointer's first report over a new surface is where it already was,
+// not a movement: the compositor sends it as the surface appears under the
+// pointer (late, if a plasma was being built meanwhile).
 gboolean on_motion(GtkWidget*, GdkEventMotion* event, gpointer data)
 {
-    pointer_at(static_cast<OverlaySurface*>(data), event->x, event->y);
+    OverlaySurface* s = static_cast<OverlaySurface*>(data);
+    bool moved = s->pointer_known && (event->x != s->pointer_x || event->y != s->pointer_y);
+    s->pointer_known = true;
+    s->pointer_x = event->x;
+    s->pointer_y = event->y;
+    if (moved && overlays.kind == OverlayOnEveryOutput)
+        end_overlay_run(0);
     return TRUE;
 }
 

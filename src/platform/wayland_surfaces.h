@@ -15,7 +15,6 @@ struct OverlaySurface {
     GtkWidget* window;
     GdkMonitor* monitor;      // null for the top-level window
     bool pointer_known;       // the pointer's place over it has been seen
-    gint64 first_frame_us;    // when its first frame of ours went out; 0 before
     double pointer_x, pointer_y;
     SurfaceBuffers buffers;   // layer surfaces: what the frames go into
     bool frame_pending;       // a frame callback is awaited
