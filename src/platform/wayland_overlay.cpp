@@ -20,8 +20,8 @@ void end_overlay_run(int result)
         return;
     overlays.ended = true;
     overlays.result = result;
-    if (overlays.running)
-        gtk_main_quit();
+    if (overlays.loop)
+        g_main_loop_quit(overlays.loop);
 }
 
 OverlaySurface* overlay_surface(int id)
@@ -236,9 +236,10 @@ int run_overlays()
     if (wake_fd >= 0)
         overlays.signal_watch = g_unix_fd_add(wake_fd, G_IO_IN, on_termination, nullptr);
     if (!overlays.ended) {
-        overlays.running = true;
-        gtk_main();
-        overlays.running = false;
+        overlays.loop = g_main_loop_new(nullptr, FALSE);
+        g_main_loop_run(overlays.loop);
+        g_main_loop_unref(overlays.loop);
+        overlays.loop = nullptr;
     }
     if (overlays.signal_watch)
         g_source_remove(overlays.signal_watch);
@@ -246,7 +247,7 @@ int run_overlays()
     return overlays.result;
 }
 
-void close_overlays()
+void close_overlays(bool leaving)
 {
     GdkDisplay* display = gdk_display_get_default();
     if (display && overlays.added_handler)
@@ -254,7 +255,14 @@ void close_overlays()
     if (display && overlays.removed_handler)
         g_signal_handler_disconnect(display, overlays.removed_handler);
     overlays.added_handler = overlays.removed_handler = 0;
-    while (!overlays.surfaces.empty())
+    if (leaving) {
+        // Nothing more is drawn: their frames may go, the windows stay.
+        for (OverlaySurface* s : overlays.surfaces)
+            if (overlays.hooks.freed)
+                overlays.hooks.freed(s->id);
+        overlays.hooks = OverlayHooks{};
+    }
+    while (!overlays.surfaces.empty() && !leaving)
         free_surface(overlays.surfaces.back());
     // Let the compositor hear that the surfaces are gone before we exit.
     if (display)

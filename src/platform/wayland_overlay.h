@@ -34,8 +34,10 @@ OverlayOpen open_overlays(OverlayKind kind, int width, int height, const Overlay
 // Runs until the run ends: 0 on input, a signal, or a closed surface; 1 when
 // a frame could not be made. Watches termination_wake_fd().
 int run_overlays();
-// Destroys what is left of the surfaces.
-void close_overlays();
+// Destroys what is left of the surfaces. A process about to end passes
+// `leaving`: its windows are left to the compositor, which drops them with
+// the connection, since destroying them waits for a busy compositor's reply.
+void close_overlays(bool leaving);
 
 // True when $WAYLAND_DISPLAY names a compositor that answers, and GTK, if
 // it is already open, is open on it.

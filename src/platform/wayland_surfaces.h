@@ -30,7 +30,7 @@ struct Overlays {
     int width, height;  // of the top-level window
     std::vector<OverlaySurface*> surfaces;
     int next_id;
-    bool running;  // inside gtk_main
+    GMainLoop* loop;  // while the run goes on; not gtk_main, which waits for the compositor on leaving
     bool ended;
     int result;
     guint signal_watch;

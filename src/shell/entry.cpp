@@ -19,7 +19,7 @@ int run_test()
 {
     // XWayland gives no real full screen: the outputs are covered instead.
     if (in_wayland_session())
-        return run_wayland(WaylandOverlays, true, false, false, "lumivortex") == 0 ? 0 : -1;
+        return run_wayland(WaylandOverlays, true, false, false, "lumivortex", true) == 0 ? 0 : -1;
     return run_screensaver(false, true, false);
 }
 

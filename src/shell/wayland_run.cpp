@@ -172,7 +172,8 @@ void on_termination() {}
 
 }  // namespace
 
-int run_wayland(WaylandRunKind kind, bool open_ini, bool load_settings, bool show_fps, const char* program)
+int run_wayland(WaylandRunKind kind, bool open_ini, bool load_settings, bool show_fps, const char* program,
+                bool in_process)
 {
     if (!start_library(false, open_ini, load_settings)) {
         fprintf(stderr, "%s: Allegro did not start\n", program);
@@ -211,7 +212,7 @@ int run_wayland(WaylandRunKind kind, bool open_ini, bool load_settings, bool sho
             fprintf(stderr, "%s: could not prepare the plasma (is the image file there?)\n", program);
         break;
     }
-    close_overlays();
+    close_overlays(!in_process);
     free_all_outputs();
     if (lowered)
         restore_priority();
