@@ -1,3 +1,8 @@
+// Where the run's source image comes from: the image file, the wallpaper, or
+// the desktop (read from the screen, else a stand-in for it).
+#include <cerrno>
+#include <cstdio>
+
 #include "display/display_setup.h"
 #include "image/image_file_loader.h"
 #include "image/image_source.h"
@@ -9,6 +14,9 @@ namespace {
 
 bool keep_desktop = false;
 BITMAP* kept_desktop = nullptr;  // the first capture, while keep_desktop
+bool desktop_unreadable = false;  // the screen is not even tried (Wayland)
+bool builtin_for_desktop = false; // this run's desktop is the built-in pattern
+bool stand_in_told = false;       // the stand-in's line is printed once
 
 BITMAP* copy_of(BITMAP* b)
 {
@@ -48,11 +56,46 @@ bool load_source_file(const char* name)
     return true;
 }
 
+// The desktop cannot be read: the wallpaper stands in for it, else the
+// built-in pattern. Quietly, unlike a chosen file: the user asked for
+// neither, and one line on stderr says which was used.
+bool stand_in_for_desktop()
+{
+    char name[WALLPAPER_NAME_SIZE];
+    name[0] = '\0';
+    if (!get_wallpaper_name(name, sizeof name))
+        name[0] = '\0';
+    if (name[0]) {
+        set_color_conversion(COLORCONV_NONE);
+        source_image = load_image_file(name, source_palette);
+        if (source_image && (source_image->w <= 0 || source_image->h <= 0)) {
+            destroy_bitmap(source_image);
+            source_image = nullptr;
+        }
+        if (source_image) {
+            set_source_size_from_image();
+            if (!stand_in_told)
+                fprintf(stderr, "%s: the desktop cannot be read; using the wallpaper %s\n",
+                        program_invocation_short_name, name);
+            stand_in_told = true;
+            return true;
+        }
+    }
+    builtin_for_desktop = true;
+    if (!stand_in_told)
+        fprintf(stderr, "%s: the desktop cannot be read%s%s; using the built-in pattern\n",
+                program_invocation_short_name, name[0] ? " and neither can the wallpaper " : "", name);
+    stand_in_told = true;
+    return true;
+}
+
 // The desktop, or with `root_picture` the picture a wallpaper setter left
-// on the root window.
+// on the root window (which has no stand-in: it is one itself).
 bool capture_source_desktop(bool root_picture = false)
 {
-    if (kept_desktop) {
+    if (desktop_unreadable)
+        return !root_picture && stand_in_for_desktop();
+    if (kept_desktop && !root_picture) {
         source_image = copy_of(kept_desktop);
         if (!source_image)
             return false;
@@ -67,18 +110,18 @@ bool capture_source_desktop(bool root_picture = false)
         get_desktop_size(&width, &height);
     int depth = get_desktop_depth();
     if (width <= 0 || height <= 0 || depth == 0)
-        return false;
+        return !root_picture && stand_in_for_desktop();
     source_image = create_bitmap_ex(depth, width, height);
     if (!source_image)
         return false;
     if (!(root_picture ? capture_root_pixmap(source_image) : capture_desktop(source_image))) {
         destroy_bitmap(source_image);
         source_image = nullptr;
-        return false;
+        return !root_picture && stand_in_for_desktop();
     }
     generate_332_palette(source_palette);
     set_source_size_from_image();
-    if (keep_desktop)
+    if (keep_desktop && !root_picture)
         kept_desktop = copy_of(source_image);
     return true;
 }
@@ -98,8 +141,21 @@ void forget_desktop_capture()
     keep_desktop = false;
 }
 
+void treat_desktop_as_unreadable()
+{
+    desktop_unreadable = true;
+}
+
+int effective_image_source()
+{
+    if (builtin_for_desktop && live_settings.ImageSource == Desktop)
+        return BuiltInImage;
+    return live_settings.ImageSource;
+}
+
 bool acquire_source_image()
 {
+    builtin_for_desktop = false;
     switch (live_settings.ImageSource) {
     case DesktopWallpaper: {
         char name[WALLPAPER_NAME_SIZE];

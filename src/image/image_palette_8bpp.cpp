@@ -14,7 +14,7 @@ bool prepare_image_palette_8bpp(bool full_screen)
 
     PALETTE builtin_palette;
     const RGB* palette = source_palette;
-    if (live_settings.ImageSource == BuiltInImage) {
+    if (effective_image_source() == BuiltInImage) {
         generate_332_palette(builtin_palette);
         palette = builtin_palette;
     }

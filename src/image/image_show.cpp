@@ -24,7 +24,7 @@ bool prepare_image(bool full_screen, int width, int height, int depth)
         show_image_centred(source_image, source_palette, full_screen, width, height, depth);
         return true;
     }
-    const int image_source = live_settings.ImageSource;
+    const int image_source = effective_image_source();
     if (image_source != NoImage && full_screen)
         textout_centre_ex(screen, font, "Please wait while building and converting the image", SCREEN_W / 2,
                           SCREEN_H / 2 - text_height(font) / 2, makecol_depth(depth, 255, 255, 255),

@@ -18,6 +18,12 @@ extern int source_width, source_height, source_depth;
 // is set fit_image, prepare_image_palette_8bpp (8 bpp modes with an image),
 // prepare_image; after the draw target exists convert_source_image.
 bool acquire_source_image();
+// From now on the Desktop source is never read from the screen (there is no
+// X screen to read): the wallpaper or the built-in pattern stands in.
+void treat_desktop_as_unreadable();
+// The image source the run really uses: the Desktop source becomes the
+// built-in pattern when neither the screen nor the wallpaper could be read.
+int effective_image_source();
 // For runs that are rebuilt at new sizes while their window shows: the
 // desktop is read at the first acquisition only, and later ones get that
 // picture again (a new read would show the run's own window).

@@ -22,6 +22,16 @@ struct DesktopStandIn {
 
 DesktopStandIn stand_in;
 
+int capture_error = 0;
+
+// A root the server will not give (XWayland's, for one) answers BadMatch,
+// which the default handler would make fatal.
+int note_capture_error(Display*, XErrorEvent* event)
+{
+    capture_error = event->error_code;
+    return 0;
+}
+
 }  // namespace
 
 void get_desktop_size(int* width, int* height)
@@ -277,9 +287,17 @@ bool capture_desktop(BITMAP* bitmap)
     Window root = RootWindow(display, screen);
     int width = std::min(bitmap->w, DisplayWidth(display, screen));
     int height = std::min(bitmap->h, DisplayHeight(display, screen));
+    capture_error = 0;
+    XErrorHandler previous = XSetErrorHandler(note_capture_error);
     XImage* image = width > 0 && height > 0
                         ? XGetImage(display, root, 0, 0, width, height, AllPlanes, ZPixmap)
                         : nullptr;
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    if (image && capture_error) {
+        XDestroyImage(image);
+        image = nullptr;
+    }
     if (!image) {
         XCloseDisplay(display);
         return false;

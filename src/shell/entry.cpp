@@ -6,15 +6,20 @@
 
 #include "dialog/settings_dialog.h"
 #include "platform/focus_window.h"
+#include "platform/wayland_overlay.h"
 #include "settings/settings.h"
 #include "shell/preview.h"
 #include "shell/screensaver_run.h"
+#include "shell/wayland_run.h"
 
 namespace {
 
 // The dialog's "Test": a full-screen run with the settings being edited.
 int run_test()
 {
+    // XWayland gives no real full screen: the outputs are covered instead.
+    if (in_wayland_session())
+        return run_wayland(WaylandOverlays, true, false, false, "lumivortex", true) == 0 ? 0 : -1;
     return run_screensaver(false, true, false);
 }
 
@@ -53,7 +58,11 @@ int run_role(const char* command_line)
         break;
     default:
         if (acquire_single_instance()) {
-            result = run_screensaver(false, true, true);
+            // -1, as from the full-screen run, when it could not start.
+            if (in_wayland_session())
+                result = run_wayland(WaylandOverlays, true, true, false, "lumivortex") == 0 ? 0 : -1;
+            else
+                result = run_screensaver(false, true, true);
             release_single_instance();
         } else {
             result = -1;

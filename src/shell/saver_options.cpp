@@ -20,6 +20,8 @@ const char SAVER_USAGE[] =
     "  -window-id, --window-id ID  draw into the window ID (decimal, or hexadecimal with 0x)\n"
     "  -window, --window           open a 16:9 window of its own, 1280 x 720 or 3/4 of a smaller\n"
     "                              screen (q or Escape ends it)\n"
+    "  --wayland                   cover every output of a Wayland compositor (sway, KDE...);\n"
+    "                              any input ends it\n"
     "  -fps, --fps                 show the statistics overlay\n"
     "\n"
     "These override lumivort.ini for this run only:\n"
@@ -230,6 +232,8 @@ SaverOptions parse_saver_options(int argc, const char* const* argv)
             }
             o.target = SaverIntoWindowId;
             i++;
+        } else if (is_option(a, "wayland")) {
+            o.target = SaverOnWayland;
         } else if (is_option(a, "fps")) {
             o.show_fps = true;
         } else if (is_option(a, "h") || is_option(a, "help")) {

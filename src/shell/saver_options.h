@@ -11,6 +11,7 @@ enum SaverTarget {
     SaverIntoWindowId = 1,  // -window-id ID
     SaverIntoRoot,          // -root: $XSCREENSAVER_WINDOW, else the real root
     SaverOwnWindow,         // -window: a top-level window of our own
+    SaverOnWayland,         // --wayland: an overlay on every output of a Wayland compositor
 };
 
 // A choice the command line did not make keeps the value of lumivort.ini.

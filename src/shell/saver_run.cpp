@@ -10,11 +10,13 @@
 #include "display/library_start.h"
 #include "platform/run_window.h"
 #include "platform/termination_signals.h"
+#include "platform/wayland_overlay.h"
 #include "platform/window_frame.h"
 #include "settings/settings.h"
 #include "shell/entry.h"
 #include "shell/saver_desktop.h"
 #include "shell/screensaver_run.h"
+#include "shell/wayland_run.h"
 #include "shell/window_run.h"
 
 namespace {
@@ -35,7 +37,12 @@ unsigned long host_window(const SaverOptions& options)
 int run_saver(const SaverOptions& options)
 {
     bool own_window = options.target == SaverOwnWindow;
+    if (options.target == SaverOnWayland)
+        return run_wayland(WaylandOverlays, true, true, options.show_fps, "lumivortex-saver");
     unsigned long root = x_root_window();
+    // A Wayland session without XWayland: an ordinary window there.
+    if (own_window && !root && in_wayland_session())
+        return run_wayland(WaylandWindow, true, true, options.show_fps, "lumivortex-saver");
     unsigned long target = own_window ? root : host_window(options);
     int width = 0, height = 0;
     if (!target || !x_window_size(target, &width, &height)) {

@@ -113,7 +113,8 @@ TEST(Package, HoldsExactlyTheProgramsAndTheirFilesOwnedByRoot)
     EXPECT_NE(fields.find("Package: lumivortex\n"), std::string::npos) << fields;
     EXPECT_NE(fields.find("Version: " LUMIVORTEX_VERSION "\n"), std::string::npos) << fields;
     // Found by dpkg-shlibdeps from what the programs link.
-    for (const char* library : {"libc6", "liballegro4.4", "libloadpng4.4", "libjpgalleg4.4", "libgtk-3-0", "libx11-6"})
+    for (const char* library : {"libc6", "liballegro4.4", "libloadpng4.4", "libjpgalleg4.4", "libgtk-3-0", "libx11-6",
+                                "libgtk-layer-shell0", "libwayland-client0"})
         EXPECT_NE(fields.find(library), std::string::npos) << library << " in " << fields;
 }
 

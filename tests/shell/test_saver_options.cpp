@@ -39,6 +39,8 @@ TEST(SaverOptions, Targets)
         {{"-window-id", "0X10", "-fps"}, SaverIntoWindowId, 16, true},
         {{"-window"}, SaverOwnWindow, 0, false},
         {{"--window", "-fps"}, SaverOwnWindow, 0, true},
+        {{"--wayland"}, SaverOnWayland, 0, false},
+        {{"-root", "--wayland", "--fps"}, SaverOnWayland, 0, true},
     };
     for (const Case& c : cases) {
         SaverOptions o = parse(c.args);

@@ -41,6 +41,8 @@ static pid_t spawn(const std::vector<std::string>& argv, const std::string& disp
         dup2(out_fd, 1);
         dup2(out_fd, 2);
     }
+    // Inside a Wayland session the programs would take their Wayland way.
+    unsetenv("WAYLAND_DISPLAY");
     if (display.empty())
         unsetenv("DISPLAY");
     else
