@@ -134,7 +134,7 @@ bool draw_output(int id, int width, int height, uint32_t* pixels, int stride)
         o->last_frame_ns = now;
         book_tenths(o, now);
         fps_count = o->fps_count;
-        draw_frame(1);
+        draw_frame(WindowTarget);
         count_presented_frame();
         o->fps.frames_this_tenth++;
     }
