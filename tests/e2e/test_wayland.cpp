@@ -198,6 +198,9 @@ TEST(Wayland, EndsAtOnceOnPointerKeyOrSignal)
         if (c.ending == Key && !have_program("wtype"))
             GTEST_SKIP() << "wtype is not installed (scripts/setup installs it)";
         std::string saver = sway.install(LUMIVORTEX_SAVER_EXE);
+        // Normal priority: at idle priority a busy machine may give the saver
+        // no processor for a while, which would time the scheduler.
+        sway.write("lumivort.ini", "[PROGRAMSETTINGS]\nUseIdlePriorityClass = 0\n");
         TestProcess p;
         sway.start(p, {saver, "--wayland"});
         ASSERT_TRUE(covered_output(sway, "HEADLESS-1", p).ok()) << c.name;
