@@ -26,7 +26,8 @@ const char SAVER_USAGE[] =
     "\n"
     "These override lumivort.ini for this run only:\n"
     "  --image none|builtin|desktop|wallpaper|FILE   what the plasma modulates\n"
-    "  --palette simple|funky|FILE                   the palette without an image\n"
+    "  --palette simple|funky|FILE                   the plasma alone through this palette\n"
+    "                                                (an --image given too keeps the image)\n"
     "  --colour-space rgb|hsv|hls                    where the plasma acts\n"
     "  --speed X                   the global speed, 0 to 100 (1 is normal)\n"
     "  --intensity N               the plasma's strength, 0 to 255\n"
@@ -256,8 +257,13 @@ void apply_saver_overrides(const SaverOptions& o, Settings* s)
         s->ImageSource = o.image_source;
     if (o.image_source == ImageFile)
         snprintf(s->ImageFileName, sizeof s->ImageFileName, "%s", o.image_file.c_str());
-    if (o.palette_source != NOT_GIVEN)
+    if (o.palette_source != NOT_GIVEN) {
         s->PaletteSource = o.palette_source;
+        // A palette shows only without an image: choosing one in a host's
+        // dialog must change what is drawn, whatever the file's image is.
+        if (o.image_source == NOT_GIVEN)
+            s->ImageSource = NoImage;
+    }
     if (o.palette_source == CustomPalette)
         snprintf(s->ExternalPaletteFileName, sizeof s->ExternalPaletteFileName, "%s", o.palette_file.c_str());
     if (o.colour_space != NOT_GIVEN) {

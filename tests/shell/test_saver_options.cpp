@@ -93,12 +93,27 @@ TEST(SaverOptions, OverridesReplaceOnlyWhatTheyName)
              s->ImageSource = ImageFile;
              strcpy(s->ImageFileName, picture.c_str());
          }},
-        {{"--palette", "simple"}, [](Settings* s) { s->PaletteSource = SimplePalette; }},
-        {{"--palette", "funky"}, [](Settings* s) { s->PaletteSource = FunkyPalette; }},
+        // A palette alone means the plasma alone; an image given too stays.
+        {{"--palette", "simple"},
+         [](Settings* s) {
+             s->PaletteSource = SimplePalette;
+             s->ImageSource = NoImage;
+         }},
+        {{"--palette", "funky"},
+         [](Settings* s) {
+             s->PaletteSource = FunkyPalette;
+             s->ImageSource = NoImage;
+         }},
         {{"--palette", palette},
          [&](Settings* s) {
              s->PaletteSource = CustomPalette;
              strcpy(s->ExternalPaletteFileName, palette.c_str());
+             s->ImageSource = NoImage;
+         }},
+        {{"--palette", "simple", "--image", "wallpaper"},
+         [](Settings* s) {
+             s->PaletteSource = SimplePalette;
+             s->ImageSource = DesktopWallpaper;
          }},
         {{"--colour-space", "hsv"},
          [](Settings* s) { s->UseColorSpace = s->FunkyPaletteEffectColourSpace = ColourSpaceHSV; }},
