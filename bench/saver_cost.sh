@@ -21,7 +21,7 @@ ticks() {
   awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"
 }
 
-# Prints "<program ticks> <server ticks>" for one run.
+# Prints "<program ticks> <server ticks> <wake-ups/s> <frames/s>" for one run.
 measure() {
   local ini=$1; shift
   start_xvfb -screen 0 "${size}x$depth" -noreset
@@ -29,7 +29,7 @@ measure() {
   local dir; dir=$(mktemp -d -p "$work")
   cp "$build/lumivortex" "$build/lumivortex-saver" "$dir/"
   printf '%s' "$ini" >"$dir/lumivort.ini"
-  DISPLAY=$XVFB_DISPLAY XDG_RUNTIME_DIR=$dir "$dir/$@" >/dev/null 2>&1 </dev/null &
+  DISPLAY=$XVFB_DISPLAY XDG_RUNTIME_DIR=$dir LUMIVORTEX_REPORT_FRAMES=1 "$dir/$@" >/dev/null 2>"$dir/stderr" </dev/null &
   local program=$!
   sleep $warmup
   local p0 s0 p1 s1 w0 w1
@@ -38,7 +38,8 @@ measure() {
   p1=$(ticks $program); s1=$(ticks $server); w1=$(wakeups $program)
   kill -TERM $program; wait $program 2>/dev/null || true
   stop_xvfb
-  echo "$((p1 - p0)) $((s1 - s0)) $(((w1 - w0) / seconds))"
+  local fps; fps=$(sed -n 's/.* \([0-9.]*\) frames\/s$/\1/p' "$dir/stderr" | tail -1)
+  echo "$((p1 - p0)) $((s1 - s0)) $(((w1 - w0) / seconds)) ${fps:-0}"
 }
 
 # Voluntary and involuntary context switches of all threads so far.
@@ -60,13 +61,16 @@ ImageSource = 2
 defaults=$base
 
 hz=$(getconf CLK_TCK)
-printf '%-16s %-12s %12s %12s %12s\n' settings run "program %" "server %" "wake-ups/s"
+printf '%-16s %-12s %12s %12s %12s %10s\n' settings run "program %" "server %" "wake-ups/s" "frames/s"
 for name in funky builtin defaults; do
   ini=${!name}
-  read -r fp fs fw < <(measure "$ini" lumivortex /s)
-  read -r sp ss sw < <(measure "$ini" lumivortex-saver --root)
+  read -r fp fs fw ff < <(measure "$ini" lumivortex /s)
+  read -r sp ss sw sf < <(measure "$ini" lumivortex-saver --root)
   pct() { awk -v t="$1" -v s="$seconds" -v hz="$hz" 'BEGIN { printf "%.1f", 100 * t / hz / s }'; }
-  printf '%-16s %-12s %12s %12s %12s\n' "$name" full-screen "$(pct $fp)" "$(pct $fs)" "$fw"
-  printf '%-16s %-12s %12s %12s %12s\n' "$name" saver "$(pct $sp)" "$(pct $ss)" "$sw"
-  awk -v a="$sp" -v b="$fp" -v n="$name" 'BEGIN { printf "%-16s saver / full-screen: %.2f\n", n, b ? a / b : 0 }'
+  printf '%-16s %-12s %12s %12s %12s %10s\n' "$name" full-screen "$(pct $fp)" "$(pct $fs)" "$fw" "$ff"
+  printf '%-16s %-12s %12s %12s %12s %10s\n' "$name" saver "$(pct $sp)" "$(pct $ss)" "$sw" "$sf"
+  # Also per frame, since the two may not come to the same frame rate.
+  awk -v a="$sp" -v b="$fp" -v fa="$sf" -v fb="$ff" -v n="$name" 'BEGIN {
+    per_frame = (b > 0 && fa > 0 && fb > 0) ? (a / fa) / (b / fb) : 0
+    printf "%-16s saver / full-screen: %.2f, per frame %.2f\n", n, b ? a / b : 0, per_frame }'
 done

@@ -13,6 +13,7 @@
 #include "platform/termination_signals.h"
 #include "platform/window_frame.h"
 #include "shell/frame.h"
+#include "shell/frame_report.h"
 #include "shell/run_setup.h"
 #include "shell/screensaver_run.h"
 
@@ -138,6 +139,7 @@ WindowRunStartResult init_window_run(const WindowRunStart& start)
     r.next_frame_ns = r.last_frame_ns = monotonic_ns();
     reset_fps_ring(&r.fps);
     fps_count = 0;
+    start_frame_count();
     r.next_tenth_ns = r.next_frame_ns + TENTH_NS;
     return WindowRunStarted;
 }
@@ -158,6 +160,7 @@ void draw_window_run(int64_t now_ns)
     draw_frame(WindowTarget);
     put_frame(&r.window, display.draw_target);
     r.fps.frames_this_tenth++;
+    count_presented_frame();
 }
 
 bool reshape_window_run(int width, int height)
@@ -175,6 +178,7 @@ bool reshape_window_run(int width, int height)
 
 void free_window_run()
 {
+    report_frames();
     // The frame may point into the window's image: it goes first.
     end_plasma();
     forget_desktop_capture();
