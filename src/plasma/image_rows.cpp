@@ -181,6 +181,22 @@ HWY_INLINE void batch(const ImageRow& row, const uint32_t* words, const int8_t* 
     }
 }
 
+// The words come from memory on every frame: the frame and the server's
+// copy of the last one push them out of the caches in between, and the
+// processor's own prefetcher stops at each 4 KiB page. Asked for this many
+// words ahead, they are in the cache when their batch comes.
+const size_t PREFETCH_WORDS = 512;
+
+// One request per 64-byte line of the batch's words, PREFETCH_WORDS on. The
+// address is made as an integer: past the last row it lies outside the image,
+// which a prefetch may touch but a pointer may not point to.
+HWY_INLINE void prefetch_ahead(const uint32_t* words, size_t n)
+{
+    const uintptr_t ahead = reinterpret_cast<uintptr_t>(words) + PREFETCH_WORDS * sizeof(uint32_t);
+    for (size_t k = 0; k < n * sizeof(uint32_t); k += 64)
+        hwy::Prefetch(reinterpret_cast<const uint8_t*>(ahead + k));
+}
+
 template <int SPACE, int FORMAT>
 void row_in(const ImageRow& whole_row)
 {
@@ -194,12 +210,16 @@ void row_in(const ImageRow& whole_row)
     const bool streams = row.stream && (FORMAT == ImagePixels32 || FORMAT == ImagePixels16 || FORMAT == ImagePixels15) &&
                          reinterpret_cast<uintptr_t>(row.out) % (n * sizeof(uint16_t)) == 0;
     if (streams) {
-        for (; x + n <= count; x += n)
+        for (; x + n <= count; x += n) {
+            prefetch_ahead(row.words + x, n);
             batch<SPACE, FORMAT, true>(row, row.words + x, row.samples + x / 2, row.out + x * bytes);
+        }
         hwy::FlushStream();
     }
-    for (; x + n <= count; x += n)
+    for (; x + n <= count; x += n) {
+        prefetch_ahead(row.words + x, n);
         batch<SPACE, FORMAT>(row, row.words + x, row.samples + x / 2, row.out + x * bytes);
+    }
     if (x == count)
         return;
     // The last, partial batch through buffers of a whole one.
