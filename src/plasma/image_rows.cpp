@@ -64,7 +64,8 @@ HWY_INLINE hn::Vec<hn::Repartition<uint8_t, D16>> pixels_24(D16 d, V16 pixels, b
 // `words` holds a whole batch, `samples` half a batch.
 // STREAM: `out` is aligned to whole vectors, and the pixels bypass the
 // caches on their way to memory: the frame is larger than the caches.
-template <int SPACE, int FORMAT, bool STREAM = false>
+// MODULATES0: row.mask0 is 0xFFFF (channel 0 modulated); else it is 0.
+template <int SPACE, int FORMAT, bool STREAM, bool MODULATES0>
 HWY_INLINE void batch(const ImageRow& row, const uint32_t* words, const int8_t* samples, uint8_t* out)
 {
     const D16 d;
@@ -87,7 +88,7 @@ HWY_INLINE void batch(const ImageRow& row, const uint32_t* words, const int8_t* 
     // The sample as a signed 16-bit value, from the high byte of each lane.
     const V16 p = hn::BitCast(d, hn::ShiftRight<8>(hn::BitCast(di, pp)));
 
-    const V16 c0 = hn::Add(high, hn::And(hn::Mul(p, hn::Set(d, 6)), hn::Set(d, row.mask0)));
+    const V16 c0 = MODULATES0 ? hn::Add(high, hn::Mul(p, hn::Set(d, 6))) : high;
     // Channels 1 and 2 less 128 are signed bytes, and a signed saturating add
     // of the sample clamps their sums to 0 ... 255, both channels at once.
     const V16 bias = hn::Set(d, 0x8080);
@@ -197,7 +198,7 @@ HWY_INLINE void prefetch_ahead(const uint32_t* words, size_t n)
         hwy::Prefetch(reinterpret_cast<const uint8_t*>(ahead + k));
 }
 
-template <int SPACE, int FORMAT>
+template <int SPACE, int FORMAT, bool MODULATES0>
 void row_in(const ImageRow& whole_row)
 {
     // A copy the pixel stores cannot alias: its masks stay in registers.
@@ -212,13 +213,13 @@ void row_in(const ImageRow& whole_row)
     if (streams) {
         for (; x + n <= count; x += n) {
             prefetch_ahead(row.words + x, n);
-            batch<SPACE, FORMAT, true>(row, row.words + x, row.samples + x / 2, row.out + x * bytes);
+            batch<SPACE, FORMAT, true, MODULATES0>(row, row.words + x, row.samples + x / 2, row.out + x * bytes);
         }
         hwy::FlushStream();
     }
     for (; x + n <= count; x += n) {
         prefetch_ahead(row.words + x, n);
-        batch<SPACE, FORMAT>(row, row.words + x, row.samples + x / 2, row.out + x * bytes);
+        batch<SPACE, FORMAT, false, MODULATES0>(row, row.words + x, row.samples + x / 2, row.out + x * bytes);
     }
     if (x == count)
         return;
@@ -229,8 +230,18 @@ void row_in(const ImageRow& whole_row)
     uint8_t out[4 * hn::MaxLanes(d)];
     memcpy(words, row.words + x, rest * sizeof(uint32_t));
     memcpy(samples, row.samples + x / 2, (rest + 1) / 2);
-    batch<SPACE, FORMAT>(row, words, samples, out);
+    batch<SPACE, FORMAT, false, MODULATES0>(row, words, samples, out);
     memcpy(row.out + x * bytes, out, rest * bytes);
+}
+
+// Channel 0 (most often the hue) left alone needs none of its arithmetic.
+template <int SPACE, int FORMAT>
+void row_in(const ImageRow& row)
+{
+    if (row.mask0)
+        row_in<SPACE, FORMAT, true>(row);
+    else
+        row_in<SPACE, FORMAT, false>(row);
 }
 
 template <int SPACE>
