@@ -32,7 +32,7 @@
 namespace {
 
 // The prepared image of the image cases; empty for the raw ones.
-ColourSpaceImage prepared_image = {0, 0, nullptr};
+ColourSpaceImage prepared_image = {0, 0, nullptr, nullptr, nullptr};
 
 bool never_cancel()
 {
