@@ -70,6 +70,9 @@ void add_image_planes(ColourSpaceImage* image, int colour_space)
     free_planes(image);
     if (!image->pixels || (colour_space != ColourSpaceHSV && colour_space != ColourSpaceHLS))
         return;
+    // Frames that modulate the hue never read them.
+    if (colour_space_flags(&live_settings, colour_space)[0])
+        return;
     const size_t count = (size_t)image->width * (size_t)image->height;
     const size_t bytes = (count > 0 ? count : 1) * sizeof(uint16_t);
     image->hues = (uint16_t*)malloc(bytes);

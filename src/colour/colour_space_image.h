@@ -27,6 +27,7 @@ void release_colour_space_image(ColourSpaceImage* image);
 
 // `count` words in the two planes.
 void split_words(const uint32_t* words, size_t count, uint16_t* hues, uint16_t* channels12);
-// Fills the planes from the words for the HSV and HLS spaces; other spaces
-// have none. Without the memory for them the image has none either.
+// Fills the planes from the words for the HSV and HLS spaces when the live
+// settings leave the hue alone; otherwise, and without the memory for them,
+// the image has none (and frames read the words).
 void add_image_planes(ColourSpaceImage* image, int colour_space);

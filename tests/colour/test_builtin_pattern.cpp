@@ -46,6 +46,7 @@ TEST_F(BuiltinPattern, WheelValuesInEachColourSpace)
         {0, 0, word(-609, 8, 255)},   // top-left corner: atan2(-3, -4) = -2.4981
     };
     live_settings.UseColorSpace = ColourSpaceHSV;
+    live_settings.ColorSpaceFlags_HSV[0] = 0;  // the hue left alone: planes too
     ASSERT_TRUE(build_builtin_pattern(&image, 8, 6, should_stop));
     ASSERT_EQ(image.width, 8);
     ASSERT_EQ(image.height, 6);

@@ -36,10 +36,14 @@ TEST(ColourSpaceImage, AllocateAndRelease)
     EXPECT_FALSE(colour_space_image_valid(&image));
 }
 
-// HSV and HLS images get their words again as planes: any 16-bit hue brought
-// into 0 ... 1535, and the low half of each word as it is.
+// HSV and HLS images whose hue the settings leave alone get their words
+// again as planes: any 16-bit hue brought into 0 ... 1535, and the low half
+// of each word as it is.
 TEST(ColourSpaceImage, PlanesOfHueImages)
 {
+    assign_settings(&live_settings, &default_settings);
+    live_settings.ColorSpaceFlags_HSV[0] = 0;
+    live_settings.ColorSpaceFlags_HLS[0] = 0;
     struct Case {
         int hue;
         int expected;
@@ -60,7 +64,12 @@ TEST(ColourSpaceImage, PlanesOfHueImages)
             EXPECT_EQ(image.channels12[i], 0xA50F + i);
         }
     }
-    // RGB words hold no hue; new words drop the planes of the old ones.
+    // None where the hue is modulated, nor for RGB words, which hold no hue;
+    // new words drop the planes of the old ones.
+    live_settings.ColorSpaceFlags_HSV[0] = -1;
+    add_image_planes(&image, ColourSpaceHSV);
+    EXPECT_EQ(image.hues, nullptr);
+    EXPECT_EQ(image.channels12, nullptr);
     add_image_planes(&image, ColourSpaceRGB);
     EXPECT_EQ(image.hues, nullptr);
     EXPECT_EQ(image.channels12, nullptr);
