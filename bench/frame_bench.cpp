@@ -1,6 +1,7 @@
 // Time of one frame (field + drawing) at full HD and 4K in every depth and
-// configuration, and of the field alone, beside a memset of a 32-bpp frame of
-// the same size; and the funky palette. Run by hand:
+// configuration (and the image case of the default settings), and of the
+// field alone, beside a memset of a 32-bpp frame of the same size; and the
+// funky palette. Run by hand:
 // build/bench/lumivortex_frame_bench [WIDTHxHEIGHT ...] [--only TEXT] [--below-avx512]
 // (by default 1920x1080 and 3840x2160; --only keeps the cases whose name
 // holds TEXT, beside the memset every size reports; --below-avx512 keeps the
@@ -32,7 +33,7 @@
 namespace {
 
 // The prepared image of the image cases; empty for the raw ones.
-ColourSpaceImage prepared_image = {0, 0, nullptr};
+ColourSpaceImage prepared_image = {0, 0, nullptr, nullptr, nullptr};
 
 bool never_cancel()
 {
@@ -198,6 +199,19 @@ int main(int argc, char** argv)
                 report(names[space - 1], w, h, depth, frame_ms(b, true), base);
                 release_colour_space_image(&prepared_image);
             }
+            destroy_bitmap(b);
+        }
+        // What a run with the default settings draws: HLS with only the
+        // saturation modulated (so the image has its planes too), at 32 bpp.
+        if (wanted("image HLS, defaults")) {
+            BITMAP* b = create_bitmap_ex(32, w, h);
+            live_settings.UseColorSpace = ColourSpaceHLS;
+            memcpy(live_settings.ColorSpaceFlags_HLS, default_settings.ColorSpaceFlags_HLS,
+                   sizeof live_settings.ColorSpaceFlags_HLS);
+            if (!build_builtin_pattern(&prepared_image, w, h, never_cancel))
+                return 1;
+            report("image HLS, defaults", w, h, 32, frame_ms(b, true), base);
+            release_colour_space_image(&prepared_image);
             destroy_bitmap(b);
         }
         free_wave_tables();

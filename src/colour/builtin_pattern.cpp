@@ -61,5 +61,6 @@ bool build_builtin_pattern(ColourSpaceImage* image, int width, int height, Cance
     }
     // Rows not reached after an early stop hold zeros; the run ends without showing them.
     memset(image->pixels + (size_t)i * (size_t)width, 0, (size_t)(height - i) * (size_t)width * sizeof(uint32_t));
+    add_image_planes(image, colour_space);
     return true;
 }

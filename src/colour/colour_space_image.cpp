@@ -3,11 +3,28 @@
 #include <climits>
 #include <cstdlib>
 
+#include "colour/colour_space.h"
+#include "settings/settings.h"
+
+namespace {
+
+void free_planes(ColourSpaceImage* image)
+{
+    free(image->hues);
+    free(image->channels12);
+    image->hues = nullptr;
+    image->channels12 = nullptr;
+}
+
+}  // namespace
+
 void init_colour_space_image(ColourSpaceImage* image)
 {
     image->width = 0;
     image->height = 0;
     image->pixels = nullptr;
+    image->hues = nullptr;
+    image->channels12 = nullptr;
 }
 
 bool allocate_colour_space_image(ColourSpaceImage* image, int width, int height)
@@ -15,6 +32,7 @@ bool allocate_colour_space_image(ColourSpaceImage* image, int width, int height)
     // Whatever the record held before is not leaked by a second allocation.
     free(image->pixels);
     image->pixels = nullptr;
+    free_planes(image);
     // Refuse sizes whose byte count does not fit an int: the renderer indexes
     // the words with ints, and the product must not wrap.
     if (width < 0 || height < 0)
@@ -34,7 +52,34 @@ bool allocate_colour_space_image(ColourSpaceImage* image, int width, int height)
 
 void release_colour_space_image(ColourSpaceImage* image)
 {
-    if (image->pixels)
-        free(image->pixels);
+    free(image->pixels);
+    free_planes(image);
     init_colour_space_image(image);
+}
+
+void split_words(const uint32_t* words, size_t count, uint16_t* hues, uint16_t* channels12)
+{
+    for (size_t i = 0; i < count; i++) {
+        hues[i] = (uint16_t)colour_detail::normalise_hue((int16_t)(words[i] >> 16));
+        channels12[i] = (uint16_t)words[i];
+    }
+}
+
+void add_image_planes(ColourSpaceImage* image, int colour_space)
+{
+    free_planes(image);
+    if (!image->pixels || (colour_space != ColourSpaceHSV && colour_space != ColourSpaceHLS))
+        return;
+    // Frames that modulate the hue never read them.
+    if (colour_space_flags(&live_settings, colour_space)[0])
+        return;
+    const size_t count = (size_t)image->width * (size_t)image->height;
+    const size_t bytes = (count > 0 ? count : 1) * sizeof(uint16_t);
+    image->hues = (uint16_t*)malloc(bytes);
+    image->channels12 = (uint16_t*)malloc(bytes);
+    if (!image->hues || !image->channels12) {
+        free_planes(image);
+        return;
+    }
+    split_words(image->pixels, count, image->hues, image->channels12);
 }

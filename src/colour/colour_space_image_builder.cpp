@@ -105,5 +105,6 @@ bool build_colour_space_image(ColourSpaceImage* image, BITMAP* bitmap, const RGB
     bmp_unwrite_line(bitmap);
     if (own_palette)
         unselect_palette();
+    add_image_planes(image, live_settings.UseColorSpace);
     return true;
 }

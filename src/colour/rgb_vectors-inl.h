@@ -82,10 +82,16 @@ HWY_INLINE RgbLanes rgb_lanes_from_rgb(D16 d, V16 c0, V16 c12)
     return RgbLanes{hn::BitCast(d, red), hn::ShiftRight<8>(c12), hn::And(c12, hn::Set(d, 255))};
 }
 
-// c12 holds saturation (bits 8-15) and value (0-7).
-HWY_INLINE RgbLanes rgb_lanes_from_hsv(D16 d, V16 hue, V16 c12)
+// A hue already in 0 ... 1535 turned by two sectors, as turned_hue does.
+HWY_INLINE V16 turned_normal_hue(D16 d, V16 hue)
 {
-    const V16 t = turned_hue(d, hue);
+    // hue - 1024 wraps past 1535 exactly where hue + 512 is still below 1536.
+    return hn::Min(hn::Add(hue, hn::Set(d, 512)), hn::Sub(hue, hn::Set(d, 1024)));
+}
+
+// t is the turned hue; c12 holds saturation (bits 8-15) and value (0-7).
+HWY_INLINE RgbLanes rgb_lanes_from_hsv_turned(D16 d, V16 t, V16 c12)
+{
     const V16 value = hn::And(c12, hn::Set(d, 255));
     // (S x V) >> 8 as the high half of (S << 8) x V.
     const V16 k = hn::MulHigh(hn::And(c12, hn::Set(d, 0xFF00)), value);
@@ -95,10 +101,15 @@ HWY_INLINE RgbLanes rgb_lanes_from_hsv(D16 d, V16 hue, V16 c12)
     return by_turned_sector(d, hn::ShiftRight<8>(t), value, hn::Sub(value, x), m, hn::Add(m, x));
 }
 
-// c12 holds lightness (bits 8-15) and saturation (0-7).
-HWY_INLINE RgbLanes rgb_lanes_from_hls(D16 d, V16 hue, V16 c12)
+// c12 holds saturation (bits 8-15) and value (0-7).
+HWY_INLINE RgbLanes rgb_lanes_from_hsv(D16 d, V16 hue, V16 c12)
 {
-    const V16 t = turned_hue(d, hue);
+    return rgb_lanes_from_hsv_turned(d, turned_hue(d, hue), c12);
+}
+
+// t is the turned hue; c12 holds lightness (bits 8-15) and saturation (0-7).
+HWY_INLINE RgbLanes rgb_lanes_from_hls_turned(D16 d, V16 t, V16 c12)
+{
     const V16 l = hn::ShiftRight<8>(c12);
     const V16 s = hn::And(c12, hn::Set(d, 255));
     // (L x S) >> 8 as the high half of (L << 8) x S.
@@ -118,6 +129,12 @@ HWY_INLINE RgbLanes rgb_lanes_from_hls(D16 d, V16 hue, V16 c12)
     c.g = hn::Add(bottom, hn::MulHigh(span8, w.g));
     c.b = hn::Add(bottom, hn::MulHigh(span8, w.b));
     return c;
+}
+
+// c12 holds lightness (bits 8-15) and saturation (0-7).
+HWY_INLINE RgbLanes rgb_lanes_from_hls(D16 d, V16 hue, V16 c12)
+{
+    return rgb_lanes_from_hls_turned(d, turned_hue(d, hue), c12);
 }
 
 }  // namespace HWY_NAMESPACE

@@ -8,6 +8,7 @@
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "plasma/field_rows.cpp"
 #include <hwy/foreach_target.h>  // IWYU pragma: keep
+#include <hwy/cache_control.h>
 #include <hwy/highway.h>
 
 HWY_BEFORE_NAMESPACE();
@@ -50,6 +51,15 @@ HWY_INLINE void batch(const FieldRows& rows, const uint8_t* d0, const uint8_t* s
     hn::StoreU(v, d, out);
 }
 
+// The same place one row further down in each window: every row of a window
+// starts a new stretch of its table, which the processor's prefetcher would
+// only find after a few misses. Made as an integer, since below the last row
+// it may lie past the table's end.
+HWY_INLINE void prefetch_next_row(const uint8_t* w, size_t stride)
+{
+    hwy::Prefetch(reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(w) + stride));
+}
+
 template <bool FOLDS>
 void rows_with(const FieldRows& rows)
 {
@@ -64,8 +74,16 @@ void rows_with(const FieldRows& rows)
         const uint8_t* w3 = rows.window[3] + at;
         uint8_t* out = rows.field + (size_t)y * width;
         size_t x = 0;
-        for (; x + n <= width; x += n)
+        const size_t stride = (size_t)rows.window_stride;
+        for (; x + n <= width; x += n) {
+            for (size_t k = 0; k < n; k += 64) {
+                prefetch_next_row(w0 + x + k, stride);
+                prefetch_next_row(w1 + x + k, stride);
+                prefetch_next_row(w2 + x + k, stride);
+                prefetch_next_row(w3 + x + k, stride);
+            }
             batch<FOLDS>(rows, w0 + x, w1 + x, w2 + x, w3 + x, out + x);
+        }
         if (x == width)
             continue;
         // The row's end through buffers of a whole batch.

@@ -3,6 +3,7 @@
 #include "plasma/image_rows.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "settings/settings.h"
 
@@ -64,14 +65,23 @@ HWY_INLINE hn::Vec<hn::Repartition<uint8_t, D16>> pixels_24(D16 d, V16 pixels, b
 // `words` holds a whole batch, `samples` half a batch.
 // STREAM: `out` is aligned to whole vectors, and the pixels bypass the
 // caches on their way to memory: the frame is larger than the caches.
-template <int SPACE, int FORMAT, bool STREAM = false>
-HWY_INLINE void batch(const ImageRow& row, const uint32_t* words, const int8_t* samples, uint8_t* out)
+// MODULATES0: row.mask0 is 0xFFFF (channel 0 modulated); else it is 0.
+// PLANES: the hue is not modulated, and the batch comes from `hues` and
+// `channels12` instead of `words` (HSV and HLS).
+template <int SPACE, int FORMAT, bool STREAM, bool MODULATES0, bool PLANES = false>
+HWY_INLINE void batch(const ImageRow& row, const uint32_t* words, const uint16_t* hues, const uint16_t* channels12,
+                      const int8_t* samples, uint8_t* out)
 {
     const D16 d;
     const hn::RebindToSigned<D16> di;
 
     V16 low, high;  // bits 15-0 and 31-16 of each word
-    hn::LoadInterleaved2(d, reinterpret_cast<const uint16_t*>(words), low, high);
+    if constexpr (PLANES) {
+        low = hn::LoadU(d, channels12);
+        high = hn::LoadU(d, hues);
+    } else {
+        hn::LoadInterleaved2(d, reinterpret_cast<const uint16_t*>(words), low, high);
+    }
     // Each sample in all four bytes of a 32-bit lane: both bytes of both its pixels.
     const hn::Repartition<uint8_t, D16> d8;
     const hn::Repartition<int8_t, D16> di8;
@@ -87,7 +97,7 @@ HWY_INLINE void batch(const ImageRow& row, const uint32_t* words, const int8_t* 
     // The sample as a signed 16-bit value, from the high byte of each lane.
     const V16 p = hn::BitCast(d, hn::ShiftRight<8>(hn::BitCast(di, pp)));
 
-    const V16 c0 = hn::Add(high, hn::And(hn::Mul(p, hn::Set(d, 6)), hn::Set(d, row.mask0)));
+    const V16 c0 = MODULATES0 ? hn::Add(high, hn::Mul(p, hn::Set(d, 6))) : high;
     // Channels 1 and 2 less 128 are signed bytes, and a signed saturating add
     // of the sample clamps their sums to 0 ... 255, both channels at once.
     const V16 bias = hn::Set(d, 0x8080);
@@ -99,9 +109,9 @@ HWY_INLINE void batch(const ImageRow& row, const uint32_t* words, const int8_t* 
     if (SPACE == ColourSpaceRGB)
         c = rgb_lanes_from_rgb(d, c0, c12);
     else if (SPACE == ColourSpaceHSV)
-        c = rgb_lanes_from_hsv(d, c0, c12);
+        c = PLANES ? rgb_lanes_from_hsv_turned(d, turned_normal_hue(d, c0), c12) : rgb_lanes_from_hsv(d, c0, c12);
     else
-        c = rgb_lanes_from_hls(d, c0, c12);
+        c = PLANES ? rgb_lanes_from_hls_turned(d, turned_normal_hue(d, c0), c12) : rgb_lanes_from_hls(d, c0, c12);
 
     const V16 top5 = hn::Set(d, 0xF8);
     if (FORMAT == ImagePixels32) {
@@ -181,7 +191,24 @@ HWY_INLINE void batch(const ImageRow& row, const uint32_t* words, const int8_t* 
     }
 }
 
-template <int SPACE, int FORMAT>
+// The words (or planes) come from memory on every frame: the frame and the
+// server's copy of the last one push them out of the caches in between, and
+// the processor's own prefetcher stops at each 4 KiB page. Asked for this
+// many pixels ahead, they are in the cache when their batch comes.
+const size_t PREFETCH_PIXELS = 512;
+
+// One request per 64-byte line of a batch's `n` values, PREFETCH_PIXELS on.
+// The address is made as an integer: past the last row it lies outside the
+// image, which a prefetch may touch but a pointer may not point to.
+template <typename T>
+HWY_INLINE void prefetch_ahead(const T* values, size_t n)
+{
+    const uintptr_t ahead = reinterpret_cast<uintptr_t>(values) + PREFETCH_PIXELS * sizeof(T);
+    for (size_t k = 0; k < n * sizeof(T); k += 64)
+        hwy::Prefetch(reinterpret_cast<const uint8_t*>(ahead + k));
+}
+
+template <int SPACE, int FORMAT, bool MODULATES0, bool PLANES>
 void row_in(const ImageRow& whole_row)
 {
     // A copy the pixel stores cannot alias: its masks stay in registers.
@@ -190,27 +217,67 @@ void row_in(const ImageRow& whole_row)
     const size_t n = hn::Lanes(d);
     const int bytes = FORMAT == ImagePixels32 ? 4 : FORMAT == ImagePixelsMapped8 ? 1 : FORMAT >= ImagePixels24Bgr ? 3 : 2;
     const size_t count = (size_t)row.count;
+    // One batch from its words or from its planes, with what comes later asked for.
+    const auto batch_at = [&](size_t x, auto stream) {
+        if constexpr (PLANES) {
+            prefetch_ahead(row.hues + x, n);
+            prefetch_ahead(row.channels12 + x, n);
+            batch<SPACE, FORMAT, decltype(stream)::value, MODULATES0, true>(
+                row, nullptr, row.hues + x, row.channels12 + x, row.samples + x / 2, row.out + x * bytes);
+        } else {
+            prefetch_ahead(row.words + x, n);
+            batch<SPACE, FORMAT, decltype(stream)::value, MODULATES0>(row, row.words + x, nullptr, nullptr,
+                                                                       row.samples + x / 2, row.out + x * bytes);
+        }
+    };
     size_t x = 0;
     const bool streams = row.stream && (FORMAT == ImagePixels32 || FORMAT == ImagePixels16 || FORMAT == ImagePixels15) &&
                          reinterpret_cast<uintptr_t>(row.out) % (n * sizeof(uint16_t)) == 0;
     if (streams) {
         for (; x + n <= count; x += n)
-            batch<SPACE, FORMAT, true>(row, row.words + x, row.samples + x / 2, row.out + x * bytes);
+            batch_at(x, std::true_type());
         hwy::FlushStream();
     }
     for (; x + n <= count; x += n)
-        batch<SPACE, FORMAT>(row, row.words + x, row.samples + x / 2, row.out + x * bytes);
+        batch_at(x, std::false_type());
     if (x == count)
         return;
     // The last, partial batch through buffers of a whole one.
     const size_t rest = count - x;
     HWY_ALIGN uint32_t words[hn::MaxLanes(d)] = {};
+    HWY_ALIGN uint16_t hues[hn::MaxLanes(d)] = {};
+    HWY_ALIGN uint16_t channels12[hn::MaxLanes(d)] = {};
     int8_t samples[hn::MaxLanes(d) / 2 + 1] = {};
     uint8_t out[4 * hn::MaxLanes(d)];
-    memcpy(words, row.words + x, rest * sizeof(uint32_t));
+    if constexpr (PLANES) {
+        memcpy(hues, row.hues + x, rest * sizeof(uint16_t));
+        memcpy(channels12, row.channels12 + x, rest * sizeof(uint16_t));
+    } else {
+        memcpy(words, row.words + x, rest * sizeof(uint32_t));
+    }
     memcpy(samples, row.samples + x / 2, (rest + 1) / 2);
-    batch<SPACE, FORMAT>(row, words, samples, out);
+    batch<SPACE, FORMAT, false, MODULATES0, PLANES>(row, words, hues, channels12, samples, out);
     memcpy(row.out + x * bytes, out, rest * bytes);
+}
+
+// Channel 0 left alone (the default HLS settings modulate only the
+// saturation) needs none of its arithmetic, and for HSV and HLS the planes,
+// when the image has them, spare taking the words apart and bringing each
+// hue into the circle.
+template <int SPACE, int FORMAT>
+void row_in(const ImageRow& row)
+{
+    if (row.mask0) {
+        row_in<SPACE, FORMAT, true, false>(row);
+        return;
+    }
+    if constexpr (SPACE != ColourSpaceRGB) {
+        if (row.hues && row.channels12) {
+            row_in<SPACE, FORMAT, false, true>(row);
+            return;
+        }
+    }
+    row_in<SPACE, FORMAT, false, false>(row);
 }
 
 template <int SPACE>

@@ -46,11 +46,19 @@ TEST_F(BuiltinPattern, WheelValuesInEachColourSpace)
         {0, 0, word(-609, 8, 255)},   // top-left corner: atan2(-3, -4) = -2.4981
     };
     live_settings.UseColorSpace = ColourSpaceHSV;
+    live_settings.ColorSpaceFlags_HSV[0] = 0;  // the hue left alone: planes too
     ASSERT_TRUE(build_builtin_pattern(&image, 8, 6, should_stop));
     ASSERT_EQ(image.width, 8);
     ASSERT_EQ(image.height, 6);
     for (const Pixel& p : pixels)
         EXPECT_EQ(at(p.x, p.y), p.hsv) << "HSV at " << p.x << "," << p.y;
+    // The planes beside the words: hues within the circle, channels 1 and 2.
+    ASSERT_NE(image.hues, nullptr);
+    ASSERT_NE(image.channels12, nullptr);
+    EXPECT_EQ(image.hues[0 * 8 + 4], 1153);  // -383 + 1536
+    EXPECT_EQ(image.hues[0 * 8 + 0], 927);   // -609 + 1536
+    EXPECT_EQ(image.hues[3 * 8 + 0], 768);
+    EXPECT_EQ(image.channels12[0 * 8 + 4], (32 << 8) | 255);
 
     // HLS keeps hue and saturation and fixes the lightness at 128.
     live_settings.UseColorSpace = ColourSpaceHLS;
@@ -66,6 +74,8 @@ TEST_F(BuiltinPattern, WheelValuesInEachColourSpace)
     ASSERT_TRUE(build_builtin_pattern(&image, 8, 6, should_stop));
     EXPECT_EQ(at(4, 3), word(255, 0, 0));
     EXPECT_EQ(at(7, 3), word(143, 112, 112));
+    EXPECT_EQ(image.hues, nullptr) << "RGB has no hues";
+    EXPECT_EQ(image.channels12, nullptr);
 
     for (int colour_space : {0, 4}) {
         live_settings.UseColorSpace = colour_space;

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "colour/colour_space_image.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -33,6 +34,50 @@ TEST(ColourSpaceImage, AllocateAndRelease)
     EXPECT_EQ(image.height, 0);
     release_colour_space_image(&image);  // harmless on an empty record
     EXPECT_FALSE(colour_space_image_valid(&image));
+}
+
+// HSV and HLS images whose hue the settings leave alone get their words
+// again as planes: any 16-bit hue brought into 0 ... 1535, and the low half
+// of each word as it is.
+TEST(ColourSpaceImage, PlanesOfHueImages)
+{
+    assign_settings(&live_settings, &default_settings);
+    live_settings.ColorSpaceFlags_HSV[0] = 0;
+    live_settings.ColorSpaceFlags_HLS[0] = 0;
+    struct Case {
+        int hue;
+        int expected;
+    } cases[] = {{0, 0}, {1535, 1535}, {1536, 0}, {-1, 1535}, {-768, 768},
+                 {32767, 511},    // 32767 - 21 x 1536
+                 {-32768, 1024}}; // -32768 + 22 x 1536
+    ColourSpaceImage image;
+    init_colour_space_image(&image);
+    ASSERT_TRUE(allocate_colour_space_image(&image, 7, 1));
+    for (int i = 0; i < 7; i++)
+        image.pixels[i] = ((uint32_t)(uint16_t)cases[i].hue << 16) | (uint32_t)(0xA50F + i);
+    for (int space : {ColourSpaceHSV, ColourSpaceHLS}) {
+        add_image_planes(&image, space);
+        ASSERT_NE(image.hues, nullptr);
+        ASSERT_NE(image.channels12, nullptr);
+        for (int i = 0; i < 7; i++) {
+            EXPECT_EQ(image.hues[i], cases[i].expected) << "hue " << cases[i].hue;
+            EXPECT_EQ(image.channels12[i], 0xA50F + i);
+        }
+    }
+    // None where the hue is modulated, nor for RGB words, which hold no hue;
+    // new words drop the planes of the old ones.
+    live_settings.ColorSpaceFlags_HSV[0] = -1;
+    add_image_planes(&image, ColourSpaceHSV);
+    EXPECT_EQ(image.hues, nullptr);
+    EXPECT_EQ(image.channels12, nullptr);
+    add_image_planes(&image, ColourSpaceRGB);
+    EXPECT_EQ(image.hues, nullptr);
+    EXPECT_EQ(image.channels12, nullptr);
+    add_image_planes(&image, ColourSpaceHLS);
+    ASSERT_TRUE(allocate_colour_space_image(&image, 2, 2));
+    EXPECT_EQ(image.hues, nullptr);
+    EXPECT_EQ(image.channels12, nullptr);
+    release_colour_space_image(&image);
 }
 
 TEST(ColourSpaceImage, ImpossibleSizesLeaveTheRecordInvalid)

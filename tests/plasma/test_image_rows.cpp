@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "colour/colour_space_image.h"
 #include "plasma/image_rows.h"
 #include "settings/settings.h"
 #include "vector_targets.h"
@@ -18,15 +19,29 @@ const int SPACES[] = {ColourSpaceRGB, ColourSpaceHSV, ColourSpaceHLS};
 struct RowCase {
     std::vector<uint32_t> words;
     std::vector<int8_t> samples;
+    std::vector<uint16_t> hues, channels12;  // the words' planes, as an image prepares them
+
+    void split()
+    {
+        hues.resize(words.size());
+        channels12.resize(words.size());
+        split_words(words.data(), words.size(), hues.data(), channels12.data());
+    }
 };
 
 // Output of both forms with guard bytes around it, which must stay
 // untouched: once at an odd address, and once streamed from a start aligned
-// to any vector.
+// to any vector; the vector form from the words alone, then also given the
+// planes (which the reference never reads).
 void expect_same_row(ImageRow row, const char* what)
 {
     const int bytes = BYTES[row.format];
-    for (bool stream : {false, true}) {
+    const uint16_t* hues = row.hues;
+    const uint16_t* channels12 = row.channels12;
+    for (int pass = 0; pass < (hues ? 4 : 2); pass++) {
+        const bool stream = pass & 1;
+        row.hues = pass & 2 ? hues : nullptr;
+        row.channels12 = pass & 2 ? channels12 : nullptr;
         const size_t offset = stream ? 64 : 1 + (size_t)(row.count % 3);  // the line may start anywhere
         const size_t size = (size_t)row.count * bytes + offset + 8;
         std::vector<uint8_t> expected(size + 64, 0xA5), actual(size + 64, 0xA5);
@@ -41,8 +56,8 @@ void expect_same_row(ImageRow row, const char* what)
             if (e[i] != a[i]) {
                 ADD_FAILURE() << what << ": space " << row.space << ", format " << row.format << ", count "
                               << row.count << ", masks " << row.mask0 << " " << row.mask1 << " " << row.mask2
-                              << ", stream " << stream << ", byte " << (long)i - (long)offset << ": " << (int)a[i]
-                              << " instead of " << (int)e[i];
+                              << ", stream " << stream << ", planes " << (row.hues != nullptr) << ", byte "
+                              << (long)i - (long)offset << ": " << (int)a[i] << " instead of " << (int)e[i];
                 return;
             }
     }
@@ -62,6 +77,8 @@ protected:
     {
         ImageRow row;
         row.words = c.words.data();
+        row.hues = c.hues.empty() ? nullptr : c.hues.data();
+        row.channels12 = c.channels12.empty() ? nullptr : c.channels12.data();
         row.samples = c.samples.data();
         row.count = count;
         row.space = space;
@@ -91,6 +108,7 @@ TEST_P(ImageRows, MatchTheReferenceOnRandomRows)
         }
         for (int x = 0; x < (count + 1) / 2; x++)
             c.samples.push_back((int8_t)random());
+        c.split();
         for (int space : SPACES)
             for (int format : FORMATS)
                 for (int masks = 0; masks < 8; masks++)
@@ -108,6 +126,7 @@ TEST_P(ImageRows, MatchTheReferenceOnEveryChannelValue)
         for (int k = 0; k < 4; k++)
             every_c0.words.push_back((c0 << 16) | (random() & 0xFFFF));
     every_c0.samples.assign(every_c0.words.size() / 2, 0);
+    every_c0.split();
 
     RowCase every_pair;
     const int hues[] = {-1537, -1536, -1, 0, 1, 255, 256, 511, 512, 767, 768, 1023,
@@ -116,6 +135,7 @@ TEST_P(ImageRows, MatchTheReferenceOnEveryChannelValue)
         for (uint32_t pair = 0; pair < 65536; pair++)
             every_pair.words.push_back(((uint32_t)(h & 0xFFFF) << 16) | pair);
     every_pair.samples.assign(every_pair.words.size() / 2, 0);
+    every_pair.split();
 
     for (int space : SPACES) {
         expect_same_row(row_over(every_c0, (int)every_c0.words.size(), space, ImagePixels32, 0), "every channel 0");

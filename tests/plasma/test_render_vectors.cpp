@@ -106,6 +106,9 @@ TEST_P(RenderVectors, ImageFramesMatchTheReference)
         fixture.set_image(w, h, 0);
         for (uint32_t& word : fixture.pixels)
             word = ((uint32_t)((int)(random() % 2304) - 768) << 16) | (random() & 0xFFFF);
+        // The planes an HSV or HLS image prepares beside its words.
+        std::vector<uint16_t> hues(fixture.pixels.size()), channels12(fixture.pixels.size());
+        split_words(fixture.pixels.data(), fixture.pixels.size(), hues.data(), channels12.data());
         const int width = 1 + (int)(random() % (w + 12)), height = 1 + (int)(random() % (h + 4));
         const int sub_x = 1 + (int)(random() % 5), sub_y = (int)(random() % 3);
         const int flags = (int)(random() % 8);
@@ -114,6 +117,9 @@ TEST_P(RenderVectors, ImageFramesMatchTheReference)
             int32_t* f = (int32_t*)colour_space_flags(&live_settings, space);
             for (int k = 0; k < 3; k++)
                 f[k] = flags & (1 << k) ? -1 : 0;
+            const bool planes = space != ColourSpaceRGB;
+            fixture.image.hues = planes ? hues.data() : nullptr;
+            fixture.image.channels12 = planes ? channels12.data() : nullptr;
             for (int depth : DEPTHS)
                 for (int shift : {0, 16}) {
                     _rgb_b_shift_24 = shift;
@@ -122,6 +128,7 @@ TEST_P(RenderVectors, ImageFramesMatchTheReference)
                         [&](BITMAP* b) { render_image_plasma(b, fixture.image); },
                         [&](BITMAP* b) { render_image_plasma_reference(b, fixture.image); }, "image");
                 }
+            fixture.image.hues = fixture.image.channels12 = nullptr;
         }
     }
 }
