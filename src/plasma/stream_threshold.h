@@ -1,7 +1,9 @@
 // When a frame's pixels go past the caches on their way to memory.
 #pragma once
 
-// Frames of at least this many bytes do not fit the caches of today's
-// processors; smaller ones are better left in them, where the copy to the
-// window finds them again.
-const long long STREAM_FRAME_BYTES = 16LL << 20;
+// Another process (the X server, the compositor) reads each frame next, on
+// another core: a frame left in our caches only makes our next writes fetch
+// those lines back for ownership. Measured at 1920x1080, streaming roughly
+// halved the raw kernel's time into a compositor's buffers and did not slow
+// the X paths. Frames below this stay cached: a preview is a few hundred KiB.
+const long long STREAM_FRAME_BYTES = 1LL << 20;
