@@ -14,17 +14,12 @@ build=$(cd "$build" && pwd)
 work=$(mktemp -d)
 chmod 755 "$work"
 trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../scripts/xvfb.bash"
 
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 fi
-
-free_display() {
-  local n=140
-  while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
-  echo $n
-}
 
 # User + system time of a process so far, in clock ticks.
 ticks() {
@@ -39,15 +34,12 @@ frames() {
 # Prints "<program ticks> <server ticks> <frames>" for /s on Xvfb.
 measure_x() {
   local ini=$1
-  local n; n=$(free_display)
-  Xvfb :$n -screen 0 "${size}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
-  local server=$!
-  for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
-  local dir="$work/x$n"
-  mkdir -p "$dir"
+  start_xvfb -screen 0 "${size}x24" -noreset
+  local server=$XVFB_PID
+  local dir; dir=$(mktemp -d -p "$work")
   cp "$build/lumivortex" "$dir/"
   printf '%s' "$ini" >"$dir/lumivort.ini"
-  LUMIVORTEX_REPORT_FRAMES=1 DISPLAY=:$n XDG_RUNTIME_DIR=$dir "$dir/lumivortex" /s >"$dir/log" 2>&1 </dev/null &
+  LUMIVORTEX_REPORT_FRAMES=1 DISPLAY=$XVFB_DISPLAY XDG_RUNTIME_DIR=$dir "$dir/lumivortex" /s >"$dir/log" 2>&1 </dev/null &
   local program=$!
   sleep $warmup
   local p0 s0 p1 s1
@@ -55,7 +47,7 @@ measure_x() {
   sleep "$seconds"
   p1=$(ticks $program); s1=$(ticks $server)
   kill -TERM $program; wait $program 2>/dev/null || true
-  kill -TERM $server; wait $server 2>/dev/null || true
+  stop_xvfb
   echo "$((p1 - p0)) $((s1 - s0)) $(frames "$dir/log")"
 }
 
