@@ -33,7 +33,7 @@
 namespace {
 
 // The prepared image of the image cases; empty for the raw ones.
-ColourSpaceImage prepared_image = {0, 0, nullptr, nullptr, nullptr};
+ColourSpaceImage prepared_image = {0, 0, nullptr, nullptr, nullptr, 0};
 
 bool never_cancel()
 {

@@ -10,10 +10,11 @@ namespace {
 
 void free_planes(ColourSpaceImage* image)
 {
-    free(image->hues);
+    free(image->hue_parts);
     free(image->channels12);
-    image->hues = nullptr;
+    image->hue_parts = nullptr;
     image->channels12 = nullptr;
+    image->planes_space = 0;
 }
 
 }  // namespace
@@ -23,8 +24,9 @@ void init_colour_space_image(ColourSpaceImage* image)
     image->width = 0;
     image->height = 0;
     image->pixels = nullptr;
-    image->hues = nullptr;
+    image->hue_parts = nullptr;
     image->channels12 = nullptr;
+    image->planes_space = 0;
 }
 
 bool allocate_colour_space_image(ColourSpaceImage* image, int width, int height)
@@ -57,11 +59,31 @@ void release_colour_space_image(ColourSpaceImage* image)
     init_colour_space_image(image);
 }
 
-void split_words(const uint32_t* words, size_t count, uint16_t* hues, uint16_t* channels12)
+uint16_t hue_parts_of(int16_t hue, int colour_space)
+{
+    // Per sector: the highest, the middle and the lowest channel, as
+    // hsv_to_rgb and hls_to_rgb order them.
+    static const uint16_t ROLES[6] = {
+        HUE_RED_TOP | HUE_GREEN_MIDDLE,
+        HUE_RED_MIDDLE | HUE_GREEN_TOP | HUE_FALLING,
+        HUE_GREEN_TOP | HUE_BLUE_MIDDLE,
+        HUE_GREEN_MIDDLE | HUE_BLUE_TOP | HUE_FALLING,
+        HUE_RED_MIDDLE | HUE_BLUE_TOP,
+        HUE_RED_TOP | HUE_BLUE_MIDDLE | HUE_FALLING,
+    };
+    const int h = colour_detail::normalise_hue(hue);
+    const uint16_t roles = ROLES[h >> 8];
+    int weight = h & 255;
+    if (colour_space == ColourSpaceHLS && (roles & HUE_FALLING))
+        weight = 255 - weight;
+    return (uint16_t)(roles | weight);
+}
+
+void split_words(const uint32_t* words, size_t count, int colour_space, uint16_t* hue_parts, uint16_t* channels12)
 {
     for (size_t i = 0; i < count; i++) {
-        hues[i] = (uint16_t)colour_detail::normalise_hue((int16_t)(words[i] >> 16));
-        channels12[i] = (uint16_t)words[i];
+        hue_parts[i] = hue_parts_of((int16_t)(words[i] >> 16), colour_space);
+        channels12[i] = (uint16_t)(words[i] ^ 0x8080);
     }
 }
 
@@ -75,11 +97,12 @@ void add_image_planes(ColourSpaceImage* image, int colour_space)
         return;
     const size_t count = (size_t)image->width * (size_t)image->height;
     const size_t bytes = (count > 0 ? count : 1) * sizeof(uint16_t);
-    image->hues = (uint16_t*)malloc(bytes);
+    image->hue_parts = (uint16_t*)malloc(bytes);
     image->channels12 = (uint16_t*)malloc(bytes);
-    if (!image->hues || !image->channels12) {
+    if (!image->hue_parts || !image->channels12) {
         free_planes(image);
         return;
     }
-    split_words(image->pixels, count, image->hues, image->channels12);
+    split_words(image->pixels, count, colour_space, image->hue_parts, image->channels12);
+    image->planes_space = colour_space;
 }

@@ -8,13 +8,30 @@ struct ColourSpaceImage {
     int width;
     int height;
     uint32_t* pixels;  // null when the image holds nothing
-    // Both null, or for an HSV or HLS image the words again in two planes:
-    // each hue (channel 0) brought into 0 ... 1535, and channels 1 and 2 as
-    // bits 15-0 of the word. Frames that leave the hue alone read these, with
-    // no hue to bring into the circle and no words to take apart.
-    uint16_t* hues;
+    // Both null, or for an HSV or HLS image whose hue the settings leave
+    // alone, the words again in two planes, made for `planes_space`: the
+    // hue's parts (hue_parts_of) and channels 1 and 2 as bits 15-0 of the
+    // word, each less 128 (as signed bytes, which the frames add to). With
+    // the hue fixed, what it decides is decided once here: which channel
+    // is the highest, which the lowest, and the weight of the third.
+    uint16_t* hue_parts;
     uint16_t* channels12;
+    int planes_space;
 };
+
+// The hue's parts: bits 7-0 the weight of the middle channel between the
+// lowest and the highest (HLS: 255 - the hue's step in a falling sector;
+// HSV: the step itself, since its falling value is counted from the top),
+// and bits 8-14 which channel takes which value.
+const uint16_t HUE_RED_TOP = 1 << 8;
+const uint16_t HUE_RED_MIDDLE = 1 << 9;
+const uint16_t HUE_GREEN_TOP = 1 << 10;
+const uint16_t HUE_GREEN_MIDDLE = 1 << 11;
+const uint16_t HUE_BLUE_TOP = 1 << 12;
+const uint16_t HUE_BLUE_MIDDLE = 1 << 13;
+const uint16_t HUE_FALLING = 1 << 14;  // the middle channel falls as the hue grows
+// Any 16-bit hue's parts for HSV or HLS.
+uint16_t hue_parts_of(int16_t hue, int colour_space);
 
 void init_colour_space_image(ColourSpaceImage* image);
 inline bool colour_space_image_valid(const ColourSpaceImage* image) { return image->pixels != nullptr; }
@@ -25,8 +42,8 @@ bool allocate_colour_space_image(ColourSpaceImage* image, int width, int height)
 // Frees the words and planes (if any) and zeroes the record.
 void release_colour_space_image(ColourSpaceImage* image);
 
-// `count` words in the two planes.
-void split_words(const uint32_t* words, size_t count, uint16_t* hues, uint16_t* channels12);
+// `count` words of an HSV or HLS image in the two planes.
+void split_words(const uint32_t* words, size_t count, int colour_space, uint16_t* hue_parts, uint16_t* channels12);
 // Fills the planes from the words for the HSV and HLS spaces when the live
 // settings leave the hue alone; otherwise, and without the memory for them,
 // the image has none (and frames read the words).

@@ -10,6 +10,8 @@
 
 #include <hwy/highway.h>
 
+#include "colour/colour_space_image.h"
+
 HWY_BEFORE_NAMESPACE();
 namespace lumivortex {
 namespace HWY_NAMESPACE {
@@ -82,11 +84,16 @@ HWY_INLINE RgbLanes rgb_lanes_from_rgb(D16 d, V16 c0, V16 c12)
     return RgbLanes{hn::BitCast(d, red), hn::ShiftRight<8>(c12), hn::And(c12, hn::Set(d, 255))};
 }
 
-// A hue already in 0 ... 1535 turned by two sectors, as turned_hue does.
-HWY_INLINE V16 turned_normal_hue(D16 d, V16 hue)
+// Each channel the top, the middle or the bottom value, as the hue's parts
+// (hue_parts_of) say.
+HWY_INLINE RgbLanes by_roles(D16 d, V16 parts, V16 top, V16 middle, V16 bottom)
 {
-    // hue - 1024 wraps past 1535 exactly where hue + 512 is still below 1536.
-    return hn::Min(hn::Add(hue, hn::Set(d, 512)), hn::Sub(hue, hn::Set(d, 1024)));
+    const auto pick = [&](uint16_t top_bit, uint16_t middle_bit) {
+        return hn::IfThenElse(hn::TestBit(parts, hn::Set(d, top_bit)), top,
+                              hn::IfThenElse(hn::TestBit(parts, hn::Set(d, middle_bit)), middle, bottom));
+    };
+    return RgbLanes{pick(HUE_RED_TOP, HUE_RED_MIDDLE), pick(HUE_GREEN_TOP, HUE_GREEN_MIDDLE),
+                    pick(HUE_BLUE_TOP, HUE_BLUE_MIDDLE)};
 }
 
 // t is the turned hue; c12 holds saturation (bits 8-15) and value (0-7).
@@ -101,24 +108,52 @@ HWY_INLINE RgbLanes rgb_lanes_from_hsv_turned(D16 d, V16 t, V16 c12)
     return by_turned_sector(d, hn::ShiftRight<8>(t), value, hn::Sub(value, x), m, hn::Add(m, x));
 }
 
+// From the hue's parts; c12 holds saturation (bits 8-15) and value (0-7).
+HWY_INLINE RgbLanes rgb_lanes_from_hsv_parts(D16 d, V16 parts, V16 c12)
+{
+    const V16 value = hn::And(c12, hn::Set(d, 255));
+    const V16 k = hn::MulHigh(hn::And(c12, hn::Set(d, 0xFF00)), value);
+    const V16 x = hn::ShiftRight<8>(hn::Mul(hn::And(parts, hn::Set(d, 255)), k));
+    const V16 m = hn::Sub(value, k);
+    const V16 middle = hn::IfThenElse(hn::TestBit(parts, hn::Set(d, HUE_FALLING)), hn::Sub(value, x), hn::Add(m, x));
+    return by_roles(d, parts, value, middle, m);
+}
+
 // c12 holds saturation (bits 8-15) and value (0-7).
 HWY_INLINE RgbLanes rgb_lanes_from_hsv(D16 d, V16 hue, V16 c12)
 {
     return rgb_lanes_from_hsv_turned(d, turned_hue(d, hue), c12);
 }
 
+// How far HLS's top lies above L, and its bottom below it; c12 holds
+// lightness (bits 8-15) and saturation (0-7).
+HWY_INLINE V16 hls_extent(D16 d, V16 c12)
+{
+    const V16 s = hn::And(c12, hn::Set(d, 255));
+    // (L x S) >> 8 as the high half of (L << 8) x S.
+    const V16 ls = hn::MulHigh(hn::And(c12, hn::Set(d, 0xFF00)), s);
+    // (L x S) >> 8 on the dark side, S - ((L x S) >> 8) - 1 on the light one,
+    // where the difference is at least 1 unless S is 0 (grey, which must stay 0).
+    const V16 light = hn::SaturatedSub(hn::Sub(s, ls), hn::Set(d, 1));
+    return hn::IfThenElse(hn::Lt(c12, hn::Set(d, 0x8000)), ls, light);
+}
+
+// From the hue's parts; c12 holds lightness (bits 8-15) and saturation (0-7).
+HWY_INLINE RgbLanes rgb_lanes_from_hls_parts(D16 d, V16 parts, V16 c12)
+{
+    const V16 l = hn::ShiftRight<8>(c12);
+    const V16 e = hls_extent(d, c12);
+    const V16 bottom = hn::Sub(l, e);
+    // (span x weight) >> 8 as in rgb_lanes_from_hls_turned.
+    const V16 middle = hn::Add(bottom, hn::MulHigh(hn::ShiftLeft<9>(e), hn::And(parts, hn::Set(d, 255))));
+    return by_roles(d, parts, hn::Add(l, e), middle, bottom);
+}
+
 // t is the turned hue; c12 holds lightness (bits 8-15) and saturation (0-7).
 HWY_INLINE RgbLanes rgb_lanes_from_hls_turned(D16 d, V16 t, V16 c12)
 {
     const V16 l = hn::ShiftRight<8>(c12);
-    const V16 s = hn::And(c12, hn::Set(d, 255));
-    // (L x S) >> 8 as the high half of (L << 8) x S.
-    const V16 ls = hn::MulHigh(hn::And(c12, hn::Set(d, 0xFF00)), s);
-    // How far the top lies above L, and the bottom below it: (L x S) >> 8 on
-    // the dark side, S - ((L x S) >> 8) - 1 on the light one, where the
-    // difference is at least 1 unless S is 0 (grey, which must stay 0).
-    const V16 light = hn::SaturatedSub(hn::Sub(s, ls), hn::Set(d, 1));
-    const V16 e = hn::IfThenElse(hn::Lt(c12, hn::Set(d, 0x8000)), ls, light);
+    const V16 e = hls_extent(d, c12);
     const V16 bottom = hn::Sub(l, e);
     // The span 2e is at most 255, so span << 8 fits 16 bits, and its high
     // product with a weight of at most 256 is (span * weight) >> 8.

@@ -1,6 +1,6 @@
 #include "image/image_source.h"
 
-ColourSpaceImage image_record = {0, 0, nullptr, nullptr, nullptr};
+ColourSpaceImage image_record = {0, 0, nullptr, nullptr, nullptr, 0};
 BITMAP* source_image = nullptr;
 PALETTE source_palette;
 int source_width = 0, source_height = 0, source_depth = 0;

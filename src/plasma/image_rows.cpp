@@ -66,10 +66,10 @@ HWY_INLINE hn::Vec<hn::Repartition<uint8_t, D16>> pixels_24(D16 d, V16 pixels, b
 // STREAM: `out` is aligned to whole vectors, and the pixels bypass the
 // caches on their way to memory: the frame is larger than the caches.
 // MODULATES0: row.mask0 is 0xFFFF (channel 0 modulated); else it is 0.
-// PLANES: the hue is not modulated, and the batch comes from `hues` and
-// `channels12` instead of `words` (HSV and HLS).
+// PLANES: the hue is not modulated, and the batch comes from `hue_parts`
+// and `channels12` instead of `words` (HSV and HLS).
 template <int SPACE, int FORMAT, bool STREAM, bool MODULATES0, bool PLANES = false>
-HWY_INLINE void batch(const ImageRow& row, const uint32_t* words, const uint16_t* hues, const uint16_t* channels12,
+HWY_INLINE void batch(const ImageRow& row, const uint32_t* words, const uint16_t* hue_parts, const uint16_t* channels12,
                       const int8_t* samples, uint8_t* out)
 {
     const D16 d;
@@ -77,8 +77,8 @@ HWY_INLINE void batch(const ImageRow& row, const uint32_t* words, const uint16_t
 
     V16 low, high;  // bits 15-0 and 31-16 of each word
     if constexpr (PLANES) {
-        low = hn::LoadU(d, channels12);
-        high = hn::LoadU(d, hues);
+        low = hn::LoadU(d, channels12);  // already less 128
+        high = hn::LoadU(d, hue_parts);
     } else {
         hn::LoadInterleaved2(d, reinterpret_cast<const uint16_t*>(words), low, high);
     }
@@ -102,16 +102,17 @@ HWY_INLINE void batch(const ImageRow& row, const uint32_t* words, const uint16_t
     // of the sample clamps their sums to 0 ... 255, both channels at once.
     const V16 bias = hn::Set(d, 0x8080);
     const V16 mask12 = hn::Set(d, (uint16_t)((row.mask1 & 0xFF00) | (row.mask2 & 0x00FF)));
-    const auto sums = hn::SaturatedAdd(hn::BitCast(di8, hn::Xor(low, bias)), hn::BitCast(di8, hn::And(pp, mask12)));
+    const V16 low_less_128 = PLANES ? low : hn::Xor(low, bias);
+    const auto sums = hn::SaturatedAdd(hn::BitCast(di8, low_less_128), hn::BitCast(di8, hn::And(pp, mask12)));
     const V16 c12 = hn::Xor(hn::BitCast(d, sums), bias);
 
     RgbLanes c;
     if (SPACE == ColourSpaceRGB)
         c = rgb_lanes_from_rgb(d, c0, c12);
     else if (SPACE == ColourSpaceHSV)
-        c = PLANES ? rgb_lanes_from_hsv_turned(d, turned_normal_hue(d, c0), c12) : rgb_lanes_from_hsv(d, c0, c12);
+        c = PLANES ? rgb_lanes_from_hsv_parts(d, c0, c12) : rgb_lanes_from_hsv(d, c0, c12);
     else
-        c = PLANES ? rgb_lanes_from_hls_turned(d, turned_normal_hue(d, c0), c12) : rgb_lanes_from_hls(d, c0, c12);
+        c = PLANES ? rgb_lanes_from_hls_parts(d, c0, c12) : rgb_lanes_from_hls(d, c0, c12);
 
     const V16 top5 = hn::Set(d, 0xF8);
     if (FORMAT == ImagePixels32) {
@@ -220,10 +221,10 @@ void row_in(const ImageRow& whole_row)
     // One batch from its words or from its planes, with what comes later asked for.
     const auto batch_at = [&](size_t x, auto stream) {
         if constexpr (PLANES) {
-            prefetch_ahead(row.hues + x, n);
+            prefetch_ahead(row.hue_parts + x, n);
             prefetch_ahead(row.channels12 + x, n);
             batch<SPACE, FORMAT, decltype(stream)::value, MODULATES0, true>(
-                row, nullptr, row.hues + x, row.channels12 + x, row.samples + x / 2, row.out + x * bytes);
+                row, nullptr, row.hue_parts + x, row.channels12 + x, row.samples + x / 2, row.out + x * bytes);
         } else {
             prefetch_ahead(row.words + x, n);
             batch<SPACE, FORMAT, decltype(stream)::value, MODULATES0>(row, row.words + x, nullptr, nullptr,
@@ -245,25 +246,25 @@ void row_in(const ImageRow& whole_row)
     // The last, partial batch through buffers of a whole one.
     const size_t rest = count - x;
     HWY_ALIGN uint32_t words[hn::MaxLanes(d)] = {};
-    HWY_ALIGN uint16_t hues[hn::MaxLanes(d)] = {};
+    HWY_ALIGN uint16_t hue_parts[hn::MaxLanes(d)] = {};
     HWY_ALIGN uint16_t channels12[hn::MaxLanes(d)] = {};
     int8_t samples[hn::MaxLanes(d) / 2 + 1] = {};
     uint8_t out[4 * hn::MaxLanes(d)];
     if constexpr (PLANES) {
-        memcpy(hues, row.hues + x, rest * sizeof(uint16_t));
+        memcpy(hue_parts, row.hue_parts + x, rest * sizeof(uint16_t));
         memcpy(channels12, row.channels12 + x, rest * sizeof(uint16_t));
     } else {
         memcpy(words, row.words + x, rest * sizeof(uint32_t));
     }
     memcpy(samples, row.samples + x / 2, (rest + 1) / 2);
-    batch<SPACE, FORMAT, false, MODULATES0, PLANES>(row, words, hues, channels12, samples, out);
+    batch<SPACE, FORMAT, false, MODULATES0, PLANES>(row, words, hue_parts, channels12, samples, out);
     memcpy(row.out + x * bytes, out, rest * bytes);
 }
 
 // Channel 0 left alone (the default HLS settings modulate only the
 // saturation) needs none of its arithmetic, and for HSV and HLS the planes,
-// when the image has them, spare taking the words apart and bringing each
-// hue into the circle.
+// when the image has them, spare taking the words apart and working out
+// from each hue which channel takes which value.
 template <int SPACE, int FORMAT>
 void row_in(const ImageRow& row)
 {
@@ -272,7 +273,7 @@ void row_in(const ImageRow& row)
         return;
     }
     if constexpr (SPACE != ColourSpaceRGB) {
-        if (row.hues && row.channels12) {
+        if (row.hue_parts && row.channels12) {
             row_in<SPACE, FORMAT, false, true>(row);
             return;
         }

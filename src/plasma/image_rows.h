@@ -18,10 +18,10 @@ const int MAP_SLACK = 3;
 
 struct ImageRow {
     const uint32_t* words;  // `count` colour-space words
-    // Both null, or for HSV and HLS the words in two planes: hues in
-    // 0 ... 1535 and channels 1 and 2. Rows whose hue is not modulated read
-    // these instead of the words.
-    const uint16_t* hues;
+    // Both null, or for HSV and HLS the words in two planes, made for
+    // `space` (see ColourSpaceImage): the hue's parts and channels 1 and 2
+    // less 128. Rows whose hue is not modulated read these instead of the words.
+    const uint16_t* hue_parts;
     const uint16_t* channels12;
     const int8_t* samples;  // (count + 1) / 2 field samples, one per two pixels
     int count;

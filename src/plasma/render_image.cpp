@@ -71,11 +71,14 @@ void render_image_plasma(BITMAP* target, const ColourSpaceImage& image)
     row.map = map;
     row.stream = (long long)target->h * target->w * bytes >= STREAM_FRAME_BYTES;
 
+    // Planes made for another space would mean other colours.
+    const bool planes = image.hue_parts && image.channels12 && image.planes_space == space;
+
     acquire_bitmap(target);
     for (int y = 0; y < rows; y++) {
         row.words = image.pixels + (size_t)y * width;
-        row.hues = image.hues ? image.hues + (size_t)y * width : nullptr;
-        row.channels12 = image.channels12 ? image.channels12 + (size_t)y * width : nullptr;
+        row.hue_parts = planes ? image.hue_parts + (size_t)y * width : nullptr;
+        row.channels12 = planes ? image.channels12 + (size_t)y * width : nullptr;
         row.samples = (const int8_t*)plasma.plasma_field + (size_t)(y >> 1) * plasma.half_width;
         row.out = (uint8_t*)bmp_write_line(target, y0 + y) + (size_t)x0 * bytes;
         modulate_image_row(row);

@@ -52,13 +52,13 @@ TEST_F(BuiltinPattern, WheelValuesInEachColourSpace)
     ASSERT_EQ(image.height, 6);
     for (const Pixel& p : pixels)
         EXPECT_EQ(at(p.x, p.y), p.hsv) << "HSV at " << p.x << "," << p.y;
-    // The planes beside the words: hues within the circle, channels 1 and 2.
-    ASSERT_NE(image.hues, nullptr);
+    // The planes beside the words: the hues' parts, channels 1 and 2 less 128.
+    ASSERT_NE(image.hue_parts, nullptr);
     ASSERT_NE(image.channels12, nullptr);
-    EXPECT_EQ(image.hues[0 * 8 + 4], 1153);  // -383 + 1536
-    EXPECT_EQ(image.hues[0 * 8 + 0], 927);   // -609 + 1536
-    EXPECT_EQ(image.hues[3 * 8 + 0], 768);
-    EXPECT_EQ(image.channels12[0 * 8 + 4], (32 << 8) | 255);
+    EXPECT_EQ(image.hue_parts[0 * 8 + 4], HUE_RED_MIDDLE | HUE_BLUE_TOP | 129);  // -383 + 1536 = 1153: sector 4
+    EXPECT_EQ(image.hue_parts[0 * 8 + 0], HUE_GREEN_MIDDLE | HUE_BLUE_TOP | HUE_FALLING | 159);  // 927: sector 3
+    EXPECT_EQ(image.hue_parts[3 * 8 + 0], HUE_GREEN_MIDDLE | HUE_BLUE_TOP | HUE_FALLING | 0);    // 768
+    EXPECT_EQ(image.channels12[0 * 8 + 4], ((32 << 8) | 255) ^ 0x8080);
 
     // HLS keeps hue and saturation and fixes the lightness at 128.
     live_settings.UseColorSpace = ColourSpaceHLS;
@@ -74,7 +74,7 @@ TEST_F(BuiltinPattern, WheelValuesInEachColourSpace)
     ASSERT_TRUE(build_builtin_pattern(&image, 8, 6, should_stop));
     EXPECT_EQ(at(4, 3), word(255, 0, 0));
     EXPECT_EQ(at(7, 3), word(143, 112, 112));
-    EXPECT_EQ(image.hues, nullptr) << "RGB has no hues";
+    EXPECT_EQ(image.hue_parts, nullptr) << "RGB has no hues";
     EXPECT_EQ(image.channels12, nullptr);
 
     for (int colour_space : {0, 4}) {

@@ -37,45 +37,60 @@ TEST(ColourSpaceImage, AllocateAndRelease)
 }
 
 // HSV and HLS images whose hue the settings leave alone get their words
-// again as planes: any 16-bit hue brought into 0 ... 1535, and the low half
-// of each word as it is.
+// again as planes: any 16-bit hue as its parts (which channel is the top,
+// which the middle, and the middle's weight: the step within the sector,
+// for HLS 255 less it where the middle falls), and the low half of each
+// word less 128 in each byte.
 TEST(ColourSpaceImage, PlanesOfHueImages)
 {
     assign_settings(&live_settings, &default_settings);
     live_settings.ColorSpaceFlags_HSV[0] = 0;
     live_settings.ColorSpaceFlags_HLS[0] = 0;
+    const uint16_t RT = HUE_RED_TOP, RM = HUE_RED_MIDDLE, GT = HUE_GREEN_TOP, GM = HUE_GREEN_MIDDLE,
+                   BT = HUE_BLUE_TOP, BM = HUE_BLUE_MIDDLE, FALLS = HUE_FALLING;
     struct Case {
         int hue;
-        int expected;
-    } cases[] = {{0, 0}, {1535, 1535}, {1536, 0}, {-1, 1535}, {-768, 768},
-                 {32767, 511},    // 32767 - 21 x 1536
-                 {-32768, 1024}}; // -32768 + 22 x 1536
+        uint16_t hsv, hls;
+    } cases[] = {
+        {0, RT | GM | 0, RT | GM | 0},                         // sector 0, step 0: red top, green rising
+        {1535, RT | BM | FALLS | 255, RT | BM | FALLS | 0},    // sector 5, step 255: blue falling
+        {1536, RT | GM | 0, RT | GM | 0},                      // a whole turn
+        {-1, RT | BM | FALLS | 255, RT | BM | FALLS | 0},      // 1535
+        {-768, GM | BT | FALLS | 0, GM | BT | FALLS | 255},    // 768: sector 3, green falling from the top
+        {32767, RM | GT | FALLS | 255, RM | GT | FALLS | 0},   // 32767 - 21 x 1536 = 511
+        {-32768, RM | BT | 0, RM | BT | 0},                    // -32768 + 22 x 1536 = 1024: red rising
+        {300, RM | GT | FALLS | 44, RM | GT | FALLS | 211},    // sector 1, step 44
+        {700, GT | BM | 188, GT | BM | 188},                   // sector 2, step 188
+    };
+    const int n = (int)(sizeof cases / sizeof cases[0]);
     ColourSpaceImage image;
     init_colour_space_image(&image);
-    ASSERT_TRUE(allocate_colour_space_image(&image, 7, 1));
-    for (int i = 0; i < 7; i++)
+    ASSERT_TRUE(allocate_colour_space_image(&image, n, 1));
+    for (int i = 0; i < n; i++)
         image.pixels[i] = ((uint32_t)(uint16_t)cases[i].hue << 16) | (uint32_t)(0xA50F + i);
     for (int space : {ColourSpaceHSV, ColourSpaceHLS}) {
         add_image_planes(&image, space);
-        ASSERT_NE(image.hues, nullptr);
+        ASSERT_NE(image.hue_parts, nullptr);
         ASSERT_NE(image.channels12, nullptr);
-        for (int i = 0; i < 7; i++) {
-            EXPECT_EQ(image.hues[i], cases[i].expected) << "hue " << cases[i].hue;
-            EXPECT_EQ(image.channels12[i], 0xA50F + i);
+        EXPECT_EQ(image.planes_space, space);
+        for (int i = 0; i < n; i++) {
+            EXPECT_EQ(image.hue_parts[i], space == ColourSpaceHSV ? cases[i].hsv : cases[i].hls)
+                << "hue " << cases[i].hue << ", space " << space;
+            EXPECT_EQ(image.channels12[i], (0xA50F + i) ^ 0x8080);
         }
     }
     // None where the hue is modulated, nor for RGB words, which hold no hue;
     // new words drop the planes of the old ones.
     live_settings.ColorSpaceFlags_HSV[0] = -1;
     add_image_planes(&image, ColourSpaceHSV);
-    EXPECT_EQ(image.hues, nullptr);
+    EXPECT_EQ(image.hue_parts, nullptr);
     EXPECT_EQ(image.channels12, nullptr);
     add_image_planes(&image, ColourSpaceRGB);
-    EXPECT_EQ(image.hues, nullptr);
+    EXPECT_EQ(image.hue_parts, nullptr);
     EXPECT_EQ(image.channels12, nullptr);
     add_image_planes(&image, ColourSpaceHLS);
     ASSERT_TRUE(allocate_colour_space_image(&image, 2, 2));
-    EXPECT_EQ(image.hues, nullptr);
+    EXPECT_EQ(image.hue_parts, nullptr);
     EXPECT_EQ(image.channels12, nullptr);
     release_colour_space_image(&image);
 }

@@ -35,7 +35,7 @@ protected:
         assign_settings(&live_settings, &default_settings);
         saved_plasma = plasma;
         saved_shift_24 = _rgb_b_shift_24;
-        image = ColourSpaceImage{0, 0, nullptr, nullptr, nullptr};
+        image = ColourSpaceImage{0, 0, nullptr, nullptr, nullptr, 0};
         clut_active = false;
         memset(colour_table, 0, sizeof(PALETTE));
         memset(&map, 0, sizeof map);
@@ -63,7 +63,7 @@ protected:
     void set_image(int width, int height, uint32_t fill)
     {
         pixels.assign((size_t)width * height, fill);
-        image = ColourSpaceImage{width, height, pixels.data(), nullptr, nullptr};
+        image = ColourSpaceImage{width, height, pixels.data(), nullptr, nullptr, 0};
     }
 
     BITMAP* bitmap(int depth, int width, int height, uint8_t sentinel)

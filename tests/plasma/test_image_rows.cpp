@@ -19,13 +19,17 @@ const int SPACES[] = {ColourSpaceRGB, ColourSpaceHSV, ColourSpaceHLS};
 struct RowCase {
     std::vector<uint32_t> words;
     std::vector<int8_t> samples;
-    std::vector<uint16_t> hues, channels12;  // the words' planes, as an image prepares them
+    // The words' planes for HSV and for HLS, as an image prepares them.
+    std::vector<uint16_t> hue_parts[2], channels12[2];
 
     void split()
     {
-        hues.resize(words.size());
-        channels12.resize(words.size());
-        split_words(words.data(), words.size(), hues.data(), channels12.data());
+        for (int k = 0; k < 2; k++) {
+            hue_parts[k].resize(words.size());
+            channels12[k].resize(words.size());
+            split_words(words.data(), words.size(), k ? ColourSpaceHLS : ColourSpaceHSV, hue_parts[k].data(),
+                        channels12[k].data());
+        }
     }
 };
 
@@ -36,11 +40,11 @@ struct RowCase {
 void expect_same_row(ImageRow row, const char* what)
 {
     const int bytes = BYTES[row.format];
-    const uint16_t* hues = row.hues;
+    const uint16_t* hue_parts = row.hue_parts;
     const uint16_t* channels12 = row.channels12;
-    for (int pass = 0; pass < (hues ? 4 : 2); pass++) {
+    for (int pass = 0; pass < (hue_parts ? 4 : 2); pass++) {
         const bool stream = pass & 1;
-        row.hues = pass & 2 ? hues : nullptr;
+        row.hue_parts = pass & 2 ? hue_parts : nullptr;
         row.channels12 = pass & 2 ? channels12 : nullptr;
         const size_t offset = stream ? 64 : 1 + (size_t)(row.count % 3);  // the line may start anywhere
         const size_t size = (size_t)row.count * bytes + offset + 8;
@@ -56,7 +60,7 @@ void expect_same_row(ImageRow row, const char* what)
             if (e[i] != a[i]) {
                 ADD_FAILURE() << what << ": space " << row.space << ", format " << row.format << ", count "
                               << row.count << ", masks " << row.mask0 << " " << row.mask1 << " " << row.mask2
-                              << ", stream " << stream << ", planes " << (row.hues != nullptr) << ", byte "
+                              << ", stream " << stream << ", planes " << (row.hue_parts != nullptr) << ", byte "
                               << (long)i - (long)offset << ": " << (int)a[i] << " instead of " << (int)e[i];
                 return;
             }
@@ -77,8 +81,10 @@ protected:
     {
         ImageRow row;
         row.words = c.words.data();
-        row.hues = c.hues.empty() ? nullptr : c.hues.data();
-        row.channels12 = c.channels12.empty() ? nullptr : c.channels12.data();
+        const int k = space == ColourSpaceHLS;
+        const bool planes = space != ColourSpaceRGB && !c.hue_parts[k].empty();
+        row.hue_parts = planes ? c.hue_parts[k].data() : nullptr;
+        row.channels12 = planes ? c.channels12[k].data() : nullptr;
         row.samples = c.samples.data();
         row.count = count;
         row.space = space;

@@ -107,8 +107,7 @@ TEST_P(RenderVectors, ImageFramesMatchTheReference)
         for (uint32_t& word : fixture.pixels)
             word = ((uint32_t)((int)(random() % 2304) - 768) << 16) | (random() & 0xFFFF);
         // The planes an HSV or HLS image prepares beside its words.
-        std::vector<uint16_t> hues(fixture.pixels.size()), channels12(fixture.pixels.size());
-        split_words(fixture.pixels.data(), fixture.pixels.size(), hues.data(), channels12.data());
+        std::vector<uint16_t> hue_parts(fixture.pixels.size()), channels12(fixture.pixels.size());
         const int width = 1 + (int)(random() % (w + 12)), height = 1 + (int)(random() % (h + 4));
         const int sub_x = 1 + (int)(random() % 5), sub_y = (int)(random() % 3);
         const int flags = (int)(random() % 8);
@@ -118,8 +117,11 @@ TEST_P(RenderVectors, ImageFramesMatchTheReference)
             for (int k = 0; k < 3; k++)
                 f[k] = flags & (1 << k) ? -1 : 0;
             const bool planes = space != ColourSpaceRGB;
-            fixture.image.hues = planes ? hues.data() : nullptr;
+            if (planes)
+                split_words(fixture.pixels.data(), fixture.pixels.size(), space, hue_parts.data(), channels12.data());
+            fixture.image.hue_parts = planes ? hue_parts.data() : nullptr;
             fixture.image.channels12 = planes ? channels12.data() : nullptr;
+            fixture.image.planes_space = planes ? space : 0;
             for (int depth : DEPTHS)
                 for (int shift : {0, 16}) {
                     _rgb_b_shift_24 = shift;
@@ -128,7 +130,8 @@ TEST_P(RenderVectors, ImageFramesMatchTheReference)
                         [&](BITMAP* b) { render_image_plasma(b, fixture.image); },
                         [&](BITMAP* b) { render_image_plasma_reference(b, fixture.image); }, "image");
                 }
-            fixture.image.hues = fixture.image.channels12 = nullptr;
+            fixture.image.hue_parts = fixture.image.channels12 = nullptr;
+            fixture.image.planes_space = 0;
         }
     }
 }
