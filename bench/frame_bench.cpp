@@ -1,12 +1,14 @@
 // Time of one frame (field + drawing) at full HD and 4K in every depth and
-// configuration (and the image case of the default settings), and of the
-// field alone, beside a memset of a 32-bpp frame of the same size; and the
-// funky palette. Run by hand:
+// configuration (and the image case of the default settings, with the
+// least any frame drawn from its planes could cost), and of the field alone,
+// beside a memset of a 32-bpp frame of the same size; and the funky palette.
+// Run by hand:
 // build/bench/lumivortex_frame_bench [WIDTHxHEIGHT ...] [--only TEXT] [--below-avx512]
 // (by default 1920x1080 and 3840x2160; --only keeps the cases whose name
 // holds TEXT, beside the memset every size reports; --below-avx512 keeps the
 // vector code off the AVX-512 targets, to see what AVX2 processors get).
 #include <allegro.h>
+#include <emmintrin.h>
 #include <hwy/targets.h>
 
 #include <algorithm>
@@ -99,6 +101,25 @@ double frame_ms(BITMAP* b, bool applies_intensity)
         advance_plasma(1.0f);
         compute_plasma_field(applies_intensity, 96);
         render_plasma(b, &prepared_image);
+    });
+}
+
+// The least any image frame drawn from the planes costs: their 4 bytes a
+// pixel read and a 32-bpp pixel streamed out, with no arithmetic between.
+double planes_floor_ms(BITMAP* b, const ColourSpaceImage& image)
+{
+    return time_ms([&] {
+        for (int y = 0; y < image.height; y++) {
+            const __m128i* parts = (const __m128i*)(image.hue_parts + (size_t)y * image.width);
+            const __m128i* channels = (const __m128i*)(image.channels12 + (size_t)y * image.width);
+            __m128i* out = (__m128i*)b->line[y];
+            for (int x = 0; x + 8 <= image.width; x += 8) {
+                const __m128i p = _mm_loadu_si128(parts++), c = _mm_loadu_si128(channels++);
+                _mm_stream_si128(out++, _mm_unpacklo_epi16(c, p));
+                _mm_stream_si128(out++, _mm_unpackhi_epi16(c, p));
+            }
+        }
+        _mm_sfence();
     });
 }
 
@@ -211,6 +232,8 @@ int main(int argc, char** argv)
             if (!build_builtin_pattern(&prepared_image, w, h, never_cancel))
                 return 1;
             report("image HLS, defaults", w, h, 32, frame_ms(b, true), base);
+            if (prepared_image.hue_parts && prepared_image.channels12 && w % 8 == 0)
+                report("planes read, no work", w, h, 32, planes_floor_ms(b, prepared_image), base);
             release_colour_space_image(&prepared_image);
             destroy_bitmap(b);
         }
