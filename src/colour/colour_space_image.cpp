@@ -61,22 +61,12 @@ void release_colour_space_image(ColourSpaceImage* image)
 
 uint16_t hue_parts_of(int16_t hue, int colour_space)
 {
-    // Per sector: the highest, the middle and the lowest channel, as
-    // hsv_to_rgb and hls_to_rgb order them.
-    static const uint16_t ROLES[6] = {
-        HUE_RED_TOP | HUE_GREEN_MIDDLE,
-        HUE_RED_MIDDLE | HUE_GREEN_TOP | HUE_FALLING,
-        HUE_GREEN_TOP | HUE_BLUE_MIDDLE,
-        HUE_GREEN_MIDDLE | HUE_BLUE_TOP | HUE_FALLING,
-        HUE_RED_MIDDLE | HUE_BLUE_TOP,
-        HUE_RED_TOP | HUE_BLUE_MIDDLE | HUE_FALLING,
-    };
     const int h = colour_detail::normalise_hue(hue);
-    const uint16_t roles = ROLES[h >> 8];
+    const int sector = h >> 8;
     int weight = h & 255;
-    if (colour_space == ColourSpaceHLS && (roles & HUE_FALLING))
+    if (colour_space == ColourSpaceHLS && (sector & 1))
         weight = 255 - weight;
-    return (uint16_t)(roles | weight);
+    return (uint16_t)(((2 * sector + 1) << 8) | weight);
 }
 
 void split_words(const uint32_t* words, size_t count, int colour_space, uint16_t* hue_parts, uint16_t* channels12)

@@ -22,14 +22,11 @@ struct ColourSpaceImage {
 // The hue's parts: bits 7-0 the weight of the middle channel between the
 // lowest and the highest (HLS: 255 - the hue's step in a falling sector;
 // HSV: the step itself, since its falling value is counted from the top),
-// and bits 8-14 which channel takes which value.
-const uint16_t HUE_RED_TOP = 1 << 8;
-const uint16_t HUE_RED_MIDDLE = 1 << 9;
-const uint16_t HUE_GREEN_TOP = 1 << 10;
-const uint16_t HUE_GREEN_MIDDLE = 1 << 11;
-const uint16_t HUE_BLUE_TOP = 1 << 12;
-const uint16_t HUE_BLUE_MIDDLE = 1 << 13;
-const uint16_t HUE_FALLING = 1 << 14;  // the middle channel falls as the hue grows
+// bits 15-8 twice the hue's sector plus one. With the byte below, that is
+// where the sector's 16-bit entry lies in a table of byte pairs, through
+// which the frames learn which channel takes which value; and bit 8 is
+// always set.
+const uint16_t HUE_FALLING = 1 << 9;  // odd sectors: the middle falls as the hue grows
 // Any 16-bit hue's parts for HSV or HLS.
 uint16_t hue_parts_of(int16_t hue, int colour_space);
 

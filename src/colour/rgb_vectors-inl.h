@@ -84,17 +84,17 @@ HWY_INLINE RgbLanes rgb_lanes_from_rgb(D16 d, V16 c0, V16 c12)
     return RgbLanes{hn::BitCast(d, red), hn::ShiftRight<8>(c12), hn::And(c12, hn::Set(d, 255))};
 }
 
-// Each channel the top, the middle or the bottom value, as the hue's parts
-// (hue_parts_of) say.
-HWY_INLINE RgbLanes by_roles(D16 d, V16 parts, V16 top, V16 middle, V16 bottom)
-{
-    const auto pick = [&](uint16_t top_bit, uint16_t middle_bit) {
-        return hn::IfThenElse(hn::TestBit(parts, hn::Set(d, top_bit)), top,
-                              hn::IfThenElse(hn::TestBit(parts, hn::Set(d, middle_bit)), middle, bottom));
-    };
-    return RgbLanes{pick(HUE_RED_TOP, HUE_RED_MIDDLE), pick(HUE_GREEN_TOP, HUE_GREEN_MIDDLE),
-                    pick(HUE_BLUE_TOP, HUE_BLUE_MIDDLE)};
-}
+// Which channel takes which value in each hue sector, as hsv_to_rgb and
+// hls_to_rgb order them: a 16-bit entry per sector (the top's, the
+// middle's or 0), repeated in each 128-bit block for byte look-ups.
+#define LUMIVORTEX_BY_SECTOR(s0, s1, s2, s3, s4, s5)                                                          \
+    {                                                                                                        \
+        s0, s1, s2, s3, s4, s5, 0, 0, s0, s1, s2, s3, s4, s5, 0, 0, s0, s1, s2, s3, s4, s5, 0, 0, s0, s1, s2, s3, \
+            s4, s5, 0, 0                                                                                     \
+    }
+#define LUMIVORTEX_RED(top, middle) LUMIVORTEX_BY_SECTOR(top, middle, 0, 0, middle, top)
+#define LUMIVORTEX_GREEN(top, middle) LUMIVORTEX_BY_SECTOR(middle, top, top, middle, 0, 0)
+#define LUMIVORTEX_BLUE(top, middle) LUMIVORTEX_BY_SECTOR(0, 0, middle, top, top, middle)
 
 // t is the turned hue; c12 holds saturation (bits 8-15) and value (0-7).
 HWY_INLINE RgbLanes rgb_lanes_from_hsv_turned(D16 d, V16 t, V16 c12)
@@ -106,17 +106,6 @@ HWY_INLINE RgbLanes rgb_lanes_from_hsv_turned(D16 d, V16 t, V16 c12)
     const V16 m = hn::Sub(value, k);
     // Saturation 0 needs no case of its own: k = x = 0 makes every channel V.
     return by_turned_sector(d, hn::ShiftRight<8>(t), value, hn::Sub(value, x), m, hn::Add(m, x));
-}
-
-// From the hue's parts; c12 holds saturation (bits 8-15) and value (0-7).
-HWY_INLINE RgbLanes rgb_lanes_from_hsv_parts(D16 d, V16 parts, V16 c12)
-{
-    const V16 value = hn::And(c12, hn::Set(d, 255));
-    const V16 k = hn::MulHigh(hn::And(c12, hn::Set(d, 0xFF00)), value);
-    const V16 x = hn::ShiftRight<8>(hn::Mul(hn::And(parts, hn::Set(d, 255)), k));
-    const V16 m = hn::Sub(value, k);
-    const V16 middle = hn::IfThenElse(hn::TestBit(parts, hn::Set(d, HUE_FALLING)), hn::Sub(value, x), hn::Add(m, x));
-    return by_roles(d, parts, value, middle, m);
 }
 
 // c12 holds saturation (bits 8-15) and value (0-7).
@@ -136,17 +125,6 @@ HWY_INLINE V16 hls_extent(D16 d, V16 c12)
     // where the difference is at least 1 unless S is 0 (grey, which must stay 0).
     const V16 light = hn::SaturatedSub(hn::Sub(s, ls), hn::Set(d, 1));
     return hn::IfThenElse(hn::Lt(c12, hn::Set(d, 0x8000)), ls, light);
-}
-
-// From the hue's parts; c12 holds lightness (bits 8-15) and saturation (0-7).
-HWY_INLINE RgbLanes rgb_lanes_from_hls_parts(D16 d, V16 parts, V16 c12)
-{
-    const V16 l = hn::ShiftRight<8>(c12);
-    const V16 e = hls_extent(d, c12);
-    const V16 bottom = hn::Sub(l, e);
-    // (span x weight) >> 8 as in rgb_lanes_from_hls_turned.
-    const V16 middle = hn::Add(bottom, hn::MulHigh(hn::ShiftLeft<9>(e), hn::And(parts, hn::Set(d, 255))));
-    return by_roles(d, parts, hn::Add(l, e), middle, bottom);
 }
 
 // t is the turned hue; c12 holds lightness (bits 8-15) and saturation (0-7).
@@ -171,6 +149,75 @@ HWY_INLINE RgbLanes rgb_lanes_from_hls(D16 d, V16 hue, V16 c12)
 {
     return rgb_lanes_from_hls_turned(d, turned_hue(d, hue), c12);
 }
+
+#if HWY_TARGET != HWY_SCALAR
+// (Byte look-ups need whole blocks: the one-lane target draws with the
+// scalar conversions.)
+
+// Index bytes 2s and 2s + 1 in each lane, from the hue's parts: the bytes of
+// the sector's entry.
+HWY_INLINE V16 sector_entry_index(D16 d, V16 parts)
+{
+    const hn::Repartition<uint8_t, D16> d8;
+    HWY_ALIGN static constexpr uint8_t HIGH_BYTE_TWICE[64] = {
+        1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15, 1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15,
+        1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15, 1, 1, 3, 3, 5, 5, 7, 7, 9, 9, 11, 11, 13, 13, 15, 15};
+    const V16 twice = hn::BitCast(d, hn::TableLookupBytes(hn::BitCast(d8, parts), hn::Load(d8, HIGH_BYTE_TWICE)));
+    return hn::Sub(twice, hn::Set(d, 1));
+}
+
+// Each lane's entry of a table made by LUMIVORTEX_BY_SECTOR.
+HWY_INLINE V16 sector_entry(D16 d, const uint16_t* table, V16 index)
+{
+    const hn::Repartition<uint8_t, D16> d8;
+    return hn::BitCast(d, hn::TableLookupBytes(hn::BitCast(d8, hn::Load(d, table)), hn::BitCast(d8, index)));
+}
+
+// From the hue's parts; c12 holds saturation (bits 8-15) and value (0-7).
+HWY_INLINE RgbLanes rgb_lanes_from_hsv_parts(D16 d, V16 parts, V16 c12)
+{
+    HWY_ALIGN static constexpr uint16_t RED[32] = LUMIVORTEX_RED(0xFF00, 0x00FF);
+    HWY_ALIGN static constexpr uint16_t GREEN[32] = LUMIVORTEX_GREEN(0xFF00, 0x00FF);
+    HWY_ALIGN static constexpr uint16_t BLUE[32] = LUMIVORTEX_BLUE(0xFF00, 0x00FF);
+    static_assert(sizeof RED / sizeof RED[0] >= hn::MaxLanes(d), "one entry per lane of a vector");
+    const V16 value = hn::And(c12, hn::Set(d, 255));
+    const V16 k = hn::MulHigh(hn::And(c12, hn::Set(d, 0xFF00)), value);
+    const V16 x = hn::ShiftRight<8>(hn::Mul(hn::And(parts, hn::Set(d, 255)), k));
+    const V16 m = hn::Sub(value, k);
+    const V16 middle = hn::IfThenElse(hn::TestBit(parts, hn::Set(d, HUE_FALLING)), hn::Sub(value, x), hn::Add(m, x));
+    // What the top (V = m + k) and the middle lie above m, as the high and
+    // the low byte: an entry keeps one of them, or neither, and a multiply
+    // by 257 puts whichever it kept into the high byte.
+    const V16 above = hn::Or(hn::ShiftLeft<8>(k), hn::Sub(middle, m));
+    const V16 index = sector_entry_index(d, parts);
+    const auto channel = [&](const uint16_t* table) {
+        const V16 kept = hn::And(above, sector_entry(d, table, index));
+        return hn::Add(m, hn::ShiftRight<8>(hn::Mul(kept, hn::Set(d, 257))));
+    };
+    return RgbLanes{channel(RED), channel(GREEN), channel(BLUE)};
+}
+
+// From the hue's parts; c12 holds lightness (bits 8-15) and saturation (0-7).
+HWY_INLINE RgbLanes rgb_lanes_from_hls_parts(D16 d, V16 parts, V16 c12)
+{
+    // Entries that keep the middle's weight (bits 7-0 of the parts) or 256
+    // (bit 8, always set), or neither.
+    HWY_ALIGN static constexpr uint16_t RED[32] = LUMIVORTEX_RED(0x0100, 0x00FF);
+    HWY_ALIGN static constexpr uint16_t GREEN[32] = LUMIVORTEX_GREEN(0x0100, 0x00FF);
+    HWY_ALIGN static constexpr uint16_t BLUE[32] = LUMIVORTEX_BLUE(0x0100, 0x00FF);
+    static_assert(sizeof RED / sizeof RED[0] >= hn::MaxLanes(d), "one entry per lane of a vector");
+    const V16 e = hls_extent(d, c12);
+    const V16 bottom = hn::Sub(hn::ShiftRight<8>(c12), e);
+    // (span x weight) >> 8 as in rgb_lanes_from_hls_turned.
+    const V16 span8 = hn::ShiftLeft<9>(e);
+    const V16 index = sector_entry_index(d, parts);
+    const auto channel = [&](const uint16_t* table) {
+        return hn::Add(bottom, hn::MulHigh(span8, hn::And(parts, sector_entry(d, table, index))));
+    };
+    return RgbLanes{channel(RED), channel(GREEN), channel(BLUE)};
+}
+
+#endif  // HWY_TARGET != HWY_SCALAR
 
 }  // namespace HWY_NAMESPACE
 }  // namespace lumivortex

@@ -55,9 +55,10 @@ TEST_F(BuiltinPattern, WheelValuesInEachColourSpace)
     // The planes beside the words: the hues' parts, channels 1 and 2 less 128.
     ASSERT_NE(image.hue_parts, nullptr);
     ASSERT_NE(image.channels12, nullptr);
-    EXPECT_EQ(image.hue_parts[0 * 8 + 4], HUE_RED_MIDDLE | HUE_BLUE_TOP | 129);  // -383 + 1536 = 1153: sector 4
-    EXPECT_EQ(image.hue_parts[0 * 8 + 0], HUE_GREEN_MIDDLE | HUE_BLUE_TOP | HUE_FALLING | 159);  // 927: sector 3
-    EXPECT_EQ(image.hue_parts[3 * 8 + 0], HUE_GREEN_MIDDLE | HUE_BLUE_TOP | HUE_FALLING | 0);    // 768
+    // (twice the sector plus one, then the step: HSV counts it from the sector's start)
+    EXPECT_EQ(image.hue_parts[0 * 8 + 4], (9 << 8) | 129);  // -383 + 1536 = 1153: sector 4
+    EXPECT_EQ(image.hue_parts[0 * 8 + 0], (7 << 8) | 159);  // 927: sector 3
+    EXPECT_EQ(image.hue_parts[3 * 8 + 0], (7 << 8) | 0);    // 768
     EXPECT_EQ(image.channels12[0 * 8 + 4], ((32 << 8) | 255) ^ 0x8080);
 
     // HLS keeps hue and saturation and fixes the lightness at 128.

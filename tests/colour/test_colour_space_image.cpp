@@ -37,30 +37,33 @@ TEST(ColourSpaceImage, AllocateAndRelease)
 }
 
 // HSV and HLS images whose hue the settings leave alone get their words
-// again as planes: any 16-bit hue as its parts (which channel is the top,
-// which the middle, and the middle's weight: the step within the sector,
-// for HLS 255 less it where the middle falls), and the low half of each
-// word less 128 in each byte.
+// again as planes: any 16-bit hue as its parts (the middle channel's weight,
+// which is the step within the sector, for HLS 255 less it where the middle
+// falls; and twice the sector plus one), and the low half of each word less
+// 128 in each byte.
+uint16_t parts(int sector, int weight)
+{
+    return (uint16_t)(((2 * sector + 1) << 8) | weight);
+}
+
 TEST(ColourSpaceImage, PlanesOfHueImages)
 {
     assign_settings(&live_settings, &default_settings);
     live_settings.ColorSpaceFlags_HSV[0] = 0;
     live_settings.ColorSpaceFlags_HLS[0] = 0;
-    const uint16_t RT = HUE_RED_TOP, RM = HUE_RED_MIDDLE, GT = HUE_GREEN_TOP, GM = HUE_GREEN_MIDDLE,
-                   BT = HUE_BLUE_TOP, BM = HUE_BLUE_MIDDLE, FALLS = HUE_FALLING;
     struct Case {
         int hue;
         uint16_t hsv, hls;
     } cases[] = {
-        {0, RT | GM | 0, RT | GM | 0},                         // sector 0, step 0: red top, green rising
-        {1535, RT | BM | FALLS | 255, RT | BM | FALLS | 0},    // sector 5, step 255: blue falling
-        {1536, RT | GM | 0, RT | GM | 0},                      // a whole turn
-        {-1, RT | BM | FALLS | 255, RT | BM | FALLS | 0},      // 1535
-        {-768, GM | BT | FALLS | 0, GM | BT | FALLS | 255},    // 768: sector 3, green falling from the top
-        {32767, RM | GT | FALLS | 255, RM | GT | FALLS | 0},   // 32767 - 21 x 1536 = 511
-        {-32768, RM | BT | 0, RM | BT | 0},                    // -32768 + 22 x 1536 = 1024: red rising
-        {300, RM | GT | FALLS | 44, RM | GT | FALLS | 211},    // sector 1, step 44
-        {700, GT | BM | 188, GT | BM | 188},                   // sector 2, step 188
+        {0, parts(0, 0), parts(0, 0)},
+        {1535, parts(5, 255), parts(5, 0)},    // sector 5 falls
+        {1536, parts(0, 0), parts(0, 0)},      // a whole turn
+        {-1, parts(5, 255), parts(5, 0)},      // 1535
+        {-768, parts(3, 0), parts(3, 255)},    // 768
+        {32767, parts(1, 255), parts(1, 0)},   // 32767 - 21 x 1536 = 511
+        {-32768, parts(4, 0), parts(4, 0)},    // -32768 + 22 x 1536 = 1024
+        {300, parts(1, 44), parts(1, 211)},
+        {700, parts(2, 188), parts(2, 188)},   // sector 2 rises
     };
     const int n = (int)(sizeof cases / sizeof cases[0]);
     ColourSpaceImage image;
