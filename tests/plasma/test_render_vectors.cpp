@@ -117,19 +117,28 @@ TEST_P(RenderVectors, ImageFramesMatchTheReference)
             for (int k = 0; k < 3; k++)
                 f[k] = flags & (1 << k) ? -1 : 0;
             const bool planes = space != ColourSpaceRGB;
-            if (planes)
-                split_words(fixture.pixels.data(), fixture.pixels.size(), space, hue_parts.data(), channels12.data());
-            fixture.image.hue_parts = planes ? hue_parts.data() : nullptr;
-            fixture.image.channels12 = planes ? channels12.data() : nullptr;
-            fixture.image.planes_space = planes ? space : 0;
-            for (int depth : DEPTHS)
-                for (int shift : {0, 16}) {
-                    _rgb_b_shift_24 = shift;
-                    expect_same_frame(
-                        depth, width, height, sub_x, sub_y,
-                        [&](BITMAP* b) { render_image_plasma(b, fixture.image); },
-                        [&](BITMAP* b) { render_image_plasma_reference(b, fixture.image); }, "image");
-                }
+            // Planes made for this space, and (HSV and HLS) for the other one,
+            // as after a change of space that made no new ones: not to be read.
+            const int other = space == ColourSpaceHSV ? ColourSpaceHLS : ColourSpaceHSV;
+            for (int made_for : {space, other}) {
+                if (!planes && made_for != space)
+                    continue;
+                if (planes)
+                    split_words(fixture.pixels.data(), fixture.pixels.size(), made_for, hue_parts.data(),
+                                channels12.data());
+                fixture.image.hue_parts = planes ? hue_parts.data() : nullptr;
+                fixture.image.channels12 = planes ? channels12.data() : nullptr;
+                fixture.image.planes_space = planes ? made_for : 0;
+                for (int depth : DEPTHS)
+                    for (int shift : {0, 16}) {
+                        _rgb_b_shift_24 = shift;
+                        expect_same_frame(
+                            depth, width, height, sub_x, sub_y,
+                            [&](BITMAP* b) { render_image_plasma(b, fixture.image); },
+                            [&](BITMAP* b) { render_image_plasma_reference(b, fixture.image); },
+                            made_for == space ? "image" : "image, planes of the other space");
+                    }
+            }
             fixture.image.hue_parts = fixture.image.channels12 = nullptr;
             fixture.image.planes_space = 0;
         }
