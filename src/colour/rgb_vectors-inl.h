@@ -84,34 +84,32 @@ HWY_INLINE RgbLanes rgb_lanes_from_rgb(D16 d, V16 c0, V16 c12)
     return RgbLanes{hn::BitCast(d, red), hn::ShiftRight<8>(c12), hn::And(c12, hn::Set(d, 255))};
 }
 
-// Which channel takes which value in each hue sector, as hsv_to_rgb and
-// hls_to_rgb order them: a 16-bit entry per sector (the top's, the
-// middle's or 0), repeated in each 128-bit block for byte look-ups.
-#define LUMIVORTEX_BY_SECTOR(s0, s1, s2, s3, s4, s5)                                                          \
-    {                                                                                                        \
-        s0, s1, s2, s3, s4, s5, 0, 0, s0, s1, s2, s3, s4, s5, 0, 0, s0, s1, s2, s3, s4, s5, 0, 0, s0, s1, s2, s3, \
-            s4, s5, 0, 0                                                                                     \
-    }
-#define LUMIVORTEX_RED(top, middle) LUMIVORTEX_BY_SECTOR(top, middle, 0, 0, middle, top)
-#define LUMIVORTEX_GREEN(top, middle) LUMIVORTEX_BY_SECTOR(middle, top, top, middle, 0, 0)
-#define LUMIVORTEX_BLUE(top, middle) LUMIVORTEX_BY_SECTOR(0, 0, middle, top, top, middle)
+// HSV's values from c12 (saturation in bits 8-15, value in 0-7) and the
+// step within the hue's sector (the low byte of `step`): V, k = (S x V) >> 8,
+// the lowest value m = V - k, and x = (step x k) >> 8, which the middle
+// channel lies above m or below V.
+struct HsvValues {
+    V16 value, k, m, x;
+};
 
-// t is the turned hue; c12 holds saturation (bits 8-15) and value (0-7).
-HWY_INLINE RgbLanes rgb_lanes_from_hsv_turned(D16 d, V16 t, V16 c12)
+HWY_INLINE HsvValues hsv_values(D16 d, V16 step, V16 c12)
 {
-    const V16 value = hn::And(c12, hn::Set(d, 255));
+    HsvValues v;
+    v.value = hn::And(c12, hn::Set(d, 255));
     // (S x V) >> 8 as the high half of (S << 8) x V.
-    const V16 k = hn::MulHigh(hn::And(c12, hn::Set(d, 0xFF00)), value);
-    const V16 x = hn::ShiftRight<8>(hn::Mul(hn::And(t, hn::Set(d, 255)), k));
-    const V16 m = hn::Sub(value, k);
-    // Saturation 0 needs no case of its own: k = x = 0 makes every channel V.
-    return by_turned_sector(d, hn::ShiftRight<8>(t), value, hn::Sub(value, x), m, hn::Add(m, x));
+    v.k = hn::MulHigh(hn::And(c12, hn::Set(d, 0xFF00)), v.value);
+    v.x = hn::ShiftRight<8>(hn::Mul(hn::And(step, hn::Set(d, 255)), v.k));
+    v.m = hn::Sub(v.value, v.k);
+    return v;
 }
 
 // c12 holds saturation (bits 8-15) and value (0-7).
 HWY_INLINE RgbLanes rgb_lanes_from_hsv(D16 d, V16 hue, V16 c12)
 {
-    return rgb_lanes_from_hsv_turned(d, turned_hue(d, hue), c12);
+    const V16 t = turned_hue(d, hue);
+    const HsvValues v = hsv_values(d, t, c12);
+    // Saturation 0 needs no case of its own: k = x = 0 makes every channel V.
+    return by_turned_sector(d, hn::ShiftRight<8>(t), v.value, hn::Sub(v.value, v.x), v.m, hn::Add(v.m, v.x));
 }
 
 // How far HLS's top lies above L, and its bottom below it; c12 holds
@@ -127,16 +125,15 @@ HWY_INLINE V16 hls_extent(D16 d, V16 c12)
     return hn::IfThenElse(hn::Lt(c12, hn::Set(d, 0x8000)), ls, light);
 }
 
-// t is the turned hue; c12 holds lightness (bits 8-15) and saturation (0-7).
-HWY_INLINE RgbLanes rgb_lanes_from_hls_turned(D16 d, V16 t, V16 c12)
+// c12 holds lightness (bits 8-15) and saturation (0-7).
+HWY_INLINE RgbLanes rgb_lanes_from_hls(D16 d, V16 hue, V16 c12)
 {
-    const V16 l = hn::ShiftRight<8>(c12);
     const V16 e = hls_extent(d, c12);
-    const V16 bottom = hn::Sub(l, e);
+    const V16 bottom = hn::Sub(hn::ShiftRight<8>(c12), e);
     // The span 2e is at most 255, so span << 8 fits 16 bits, and its high
     // product with a weight of at most 256 is (span * weight) >> 8.
     const V16 span8 = hn::ShiftLeft<9>(e);
-    const RgbLanes w = channel_weights(d, t);
+    const RgbLanes w = channel_weights(d, turned_hue(d, hue));
     RgbLanes c;
     c.r = hn::Add(bottom, hn::MulHigh(span8, w.r));
     c.g = hn::Add(bottom, hn::MulHigh(span8, w.g));
@@ -144,15 +141,21 @@ HWY_INLINE RgbLanes rgb_lanes_from_hls_turned(D16 d, V16 t, V16 c12)
     return c;
 }
 
-// c12 holds lightness (bits 8-15) and saturation (0-7).
-HWY_INLINE RgbLanes rgb_lanes_from_hls(D16 d, V16 hue, V16 c12)
-{
-    return rgb_lanes_from_hls_turned(d, turned_hue(d, hue), c12);
-}
-
 #if HWY_TARGET != HWY_SCALAR
 // (Byte look-ups need whole blocks: the one-lane target draws with the
 // scalar conversions.)
+
+// Which channel takes which value in each hue sector, as hsv_to_rgb and
+// hls_to_rgb order them: a 16-bit entry per sector (the top's, the
+// middle's or 0), repeated in each 128-bit block for byte look-ups.
+#define LUMIVORTEX_BY_SECTOR(s0, s1, s2, s3, s4, s5)                                                          \
+    {                                                                                                        \
+        s0, s1, s2, s3, s4, s5, 0, 0, s0, s1, s2, s3, s4, s5, 0, 0, s0, s1, s2, s3, s4, s5, 0, 0, s0, s1, s2, s3, \
+            s4, s5, 0, 0                                                                                     \
+    }
+#define LUMIVORTEX_RED(top, middle) LUMIVORTEX_BY_SECTOR(top, middle, 0, 0, middle, top)
+#define LUMIVORTEX_GREEN(top, middle) LUMIVORTEX_BY_SECTOR(middle, top, top, middle, 0, 0)
+#define LUMIVORTEX_BLUE(top, middle) LUMIVORTEX_BY_SECTOR(0, 0, middle, top, top, middle)
 
 // Index bytes 2s and 2s + 1 in each lane, from the hue's parts: the bytes of
 // the sector's entry.
@@ -180,19 +183,17 @@ HWY_INLINE RgbLanes rgb_lanes_from_hsv_parts(D16 d, V16 parts, V16 c12)
     HWY_ALIGN static constexpr uint16_t GREEN[32] = LUMIVORTEX_GREEN(0xFF00, 0x00FF);
     HWY_ALIGN static constexpr uint16_t BLUE[32] = LUMIVORTEX_BLUE(0xFF00, 0x00FF);
     static_assert(sizeof RED / sizeof RED[0] >= hn::MaxLanes(d), "one entry per lane of a vector");
-    const V16 value = hn::And(c12, hn::Set(d, 255));
-    const V16 k = hn::MulHigh(hn::And(c12, hn::Set(d, 0xFF00)), value);
-    const V16 x = hn::ShiftRight<8>(hn::Mul(hn::And(parts, hn::Set(d, 255)), k));
-    const V16 m = hn::Sub(value, k);
-    const V16 middle = hn::IfThenElse(hn::TestBit(parts, hn::Set(d, HUE_FALLING)), hn::Sub(value, x), hn::Add(m, x));
+    const HsvValues v = hsv_values(d, parts, c12);
+    const V16 middle =
+        hn::IfThenElse(hn::TestBit(parts, hn::Set(d, HUE_FALLING)), hn::Sub(v.value, v.x), hn::Add(v.m, v.x));
     // What the top (V = m + k) and the middle lie above m, as the high and
     // the low byte: an entry keeps one of them, or neither, and a multiply
     // by 257 puts whichever it kept into the high byte.
-    const V16 above = hn::Or(hn::ShiftLeft<8>(k), hn::Sub(middle, m));
+    const V16 above = hn::Or(hn::ShiftLeft<8>(v.k), hn::Sub(middle, v.m));
     const V16 index = sector_entry_index(d, parts);
     const auto channel = [&](const uint16_t* table) {
         const V16 kept = hn::And(above, sector_entry(d, table, index));
-        return hn::Add(m, hn::ShiftRight<8>(hn::Mul(kept, hn::Set(d, 257))));
+        return hn::Add(v.m, hn::ShiftRight<8>(hn::Mul(kept, hn::Set(d, 257))));
     };
     return RgbLanes{channel(RED), channel(GREEN), channel(BLUE)};
 }
@@ -208,7 +209,7 @@ HWY_INLINE RgbLanes rgb_lanes_from_hls_parts(D16 d, V16 parts, V16 c12)
     static_assert(sizeof RED / sizeof RED[0] >= hn::MaxLanes(d), "one entry per lane of a vector");
     const V16 e = hls_extent(d, c12);
     const V16 bottom = hn::Sub(hn::ShiftRight<8>(c12), e);
-    // (span x weight) >> 8 as in rgb_lanes_from_hls_turned.
+    // (span x weight) >> 8 as in rgb_lanes_from_hls.
     const V16 span8 = hn::ShiftLeft<9>(e);
     const V16 index = sector_entry_index(d, parts);
     const auto channel = [&](const uint16_t* table) {
@@ -216,6 +217,11 @@ HWY_INLINE RgbLanes rgb_lanes_from_hls_parts(D16 d, V16 parts, V16 c12)
     };
     return RgbLanes{channel(RED), channel(GREEN), channel(BLUE)};
 }
+
+#undef LUMIVORTEX_BY_SECTOR
+#undef LUMIVORTEX_RED
+#undef LUMIVORTEX_GREEN
+#undef LUMIVORTEX_BLUE
 
 #endif  // HWY_TARGET != HWY_SCALAR
 
