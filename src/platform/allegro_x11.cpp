@@ -5,6 +5,11 @@
 #include <atomic>
 #include <climits>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/shm.h>
+#include <unistd.h>
 
 namespace {
 
@@ -65,6 +70,26 @@ void message_to_stderr(const char* text)
     fprintf(stderr, "%s", text);
 }
 
+// The driver marks its screen image's segment for removal only when it
+// destroys the image: a run killed outright would leave the segment for
+// good. Marked now, it goes with the last process to let go of it (Linux
+// still lets the server attach it by its id).
+void mark_own_segments_for_removal()
+{
+    std::ifstream table("/proc/sysvipc/shm");
+    std::string line;
+    std::getline(table, line);  // the heading
+    pid_t self = getpid();
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        long key = 0, size = 0;
+        int id = -1, creator = 0;
+        std::string mode;
+        if ((fields >> key >> id >> mode >> size >> creator) && creator == self)
+            shmctl(id, IPC_RMID, nullptr);  // once more on a marked one changes nothing
+    }
+}
+
 }  // namespace
 
 void adapt_x11_driver()
@@ -110,5 +135,7 @@ int change_gfx_mode(int card, int width, int height)
         XFlush(_xwin.display);
     }
     XUNLOCK();
+    if (result == 0)
+        mark_own_segments_for_removal();
     return result;
 }

@@ -50,6 +50,10 @@ XImage* shared_image(RunWindow* w, int width, int height)
         return nullptr;
     }
     i.segment.shmaddr = image->data = static_cast<char*>(shmat(i.segment.shmid, nullptr, 0));
+    // Marked for removal before anything else: it goes when both sides have
+    // let go, however this process ends. Linux still lets the server attach
+    // a marked segment by its id.
+    shmctl(i.segment.shmid, IPC_RMID, nullptr);
     i.segment.readOnly = False;
     bool attached = false;
     if (i.segment.shmaddr != reinterpret_cast<char*>(-1)) {
@@ -61,9 +65,6 @@ XImage* shared_image(RunWindow* w, int width, int height)
         if (!attached)
             shmdt(i.segment.shmaddr);
     }
-    // Marked for removal at once: it goes when both sides have let go,
-    // however this process ends.
-    shmctl(i.segment.shmid, IPC_RMID, nullptr);
     if (!attached) {
         image->data = nullptr;
         XDestroyImage(image);

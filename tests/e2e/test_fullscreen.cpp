@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <random>
 #include <sched.h>
+#include <set>
 
 #include "fullscreen_run.h"
+#include "shm_segments.h"
 
 namespace {
 
@@ -147,6 +150,70 @@ TEST_P(EndSignal, EndsTheRunCleanly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndSignal, ::testing::Values(SIGTERM, SIGINT));
+
+TEST(FullScreen, ChurnOfShortRunsLeavesNothingBehind)
+{
+    // Ended at any moment of its start (the library's image segments among
+    // what is being made), by a signal or a key.
+    const unsigned SEED = 20261216;
+    std::mt19937 random(SEED);
+    XvfbServer x;
+    ASSERT_TRUE(x.ok());
+    std::set<int> pids;
+    std::set<long> segments_before = shm_segment_ids();
+    for (int run = 0; run < 12; run++) {
+        // Every other run in a mode smaller than the screen, at 16 or 32 bpp.
+        SaverCopy saver(run % 2 ? custom_mode(640, 480, run % 4 == 1 ? 16 : 32) : "");
+        int delay_ms = random() % 1201;
+        bool by_signal = random() % 2 == 0;
+        std::string what = "run " + std::to_string(run) + " (seed " + std::to_string(SEED) + "): ended after " +
+                           std::to_string(delay_ms) + " ms by " + (by_signal ? "SIGTERM" : "a key");
+        saver.start(x.display);
+        pids.insert(saver.process.pid);
+        sleep_seconds(delay_ms / 1000.0);
+        if (by_signal)
+            saver.process.signal(SIGTERM);
+        else
+            xdotool(x.display, {"key", "space"});
+        // A key pressed before the keyboard is read is not seen: a signal then.
+        if (!saver.process.wait_for_exit(3.0))
+            saver.process.signal(SIGTERM);
+        ASSERT_TRUE(saver.process.wait_for_exit(3.0)) << what;
+        // 143: the library's own handler, before ours was in place.
+        EXPECT_TRUE(saver.process.status == 0 || saver.process.status == 143) << what << ": status "
+                                                                              << saver.process.status;
+        EXPECT_TRUE(keyboard_is_free(x.display)) << what;
+    }
+    EXPECT_EQ(shm_segments_left_by(pids, segments_before), "");
+}
+
+TEST(FullScreen, KilledOutrightLeavesNoImageSegment)
+{
+    // The library's screen image is marked for removal while it is shown,
+    // so even SIGKILL leaves nothing once the server lets go of it.
+    XvfbServer x;
+    ASSERT_TRUE(x.ok());
+    SaverCopy saver;
+    std::set<long> segments_before = shm_segment_ids();
+    ASSERT_NO_FATAL_FAILURE(start_and_wait_for_plasma(saver, x));
+    int shown = 0;
+    for (const ShmSegment& s : shm_segments())
+        if (s.creator == saver.process.pid) {
+            shown++;
+            EXPECT_NE(s.mode & SHM_DEST_BIT, 0) << "not marked for removal: " << s.row;
+        }
+    EXPECT_GT(shown, 0) << "the run shows no shared image";
+    saver.process.signal(SIGKILL);
+    ASSERT_TRUE(saver.process.wait_for_exit(3.0));
+    EXPECT_EQ(shm_segments_left_by({saver.process.pid}, segments_before), "");
+    // The marked segment itself goes when the server has dropped the client.
+    EXPECT_TRUE(wait_until(5.0, [&] {
+        for (const ShmSegment& s : shm_segments())
+            if (s.creator == saver.process.pid && !segments_before.count(s.id))
+                return false;
+        return true;
+    }));
+}
 
 // Started again and again with no input at all, each run keeps going.
 class RepeatedStarts : public ::testing::TestWithParam<bool> {};

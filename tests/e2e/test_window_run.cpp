@@ -11,9 +11,11 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "host_window.h"
 #include "screen_capture.h"
+#include "shm_segments.h"
 #include "temp_dir.h"
 #include "test_process.h"
 #include "xvfb_server.h"
@@ -51,24 +53,6 @@ long wake_ups_of(pid_t pid)
         }
     }
     return total;
-}
-
-// The System V shared memory segments that one of `pids` created and that
-// still exist.
-int segments_left_by(const std::set<int>& pids)
-{
-    std::ifstream table("/proc/sysvipc/shm");
-    std::string line;
-    std::getline(table, line);  // the heading
-    int left = 0;
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        long key, id, perms, size;
-        int creator = 0;
-        fields >> key >> id >> perms >> size >> creator;
-        left += pids.count(creator) ? 1 : 0;
-    }
-    return left;
 }
 
 // The number of the server's clients, as the X-Resource extension lists
@@ -125,6 +109,7 @@ TEST_F(WindowRun, ChurnOfShortRunsLeavesNothingBehind)
     std::mt19937 random(SEED);
     const int SIZES[][2] = {{1, 1}, {2, 1}, {1, 2}, {3, 3}, {17, 5}, {64, 48}, {160, 120}, {333, 211}};
     std::set<int> pids;
+    std::set<long> segments_before = shm_segment_ids();
     int clients_before = x_client_count(server.display);
     ASSERT_GT(clients_before, 0);
     for (int run = 0; run < 40; run++) {
@@ -159,7 +144,7 @@ TEST_F(WindowRun, ChurnOfShortRunsLeavesNothingBehind)
         // no crash; 1: the window went before the saver could use it.
         EXPECT_TRUE(p.status == 0 || p.status == 1 || p.status == 143) << what << ": status " << p.status;
     }
-    EXPECT_EQ(segments_left_by(pids), 0);
+    EXPECT_EQ(shm_segments_left_by(pids, segments_before), "");
     EXPECT_EQ(x_client_count(server.display), clients_before) << "X clients are left";
 }
 

@@ -13,6 +13,7 @@
 #include "platform/run_window.h"
 #include "platform/window_frame.h"
 #include "screen_capture.h"
+#include "shm_segments.h"
 #include "xvfb_server.h"
 
 namespace {
@@ -99,6 +100,15 @@ struct Canvas {
         return ended && std::chrono::steady_clock::now() - start < std::chrono::seconds(5);
     }
 };
+
+// The mode of System V segment `id`, or -1 when there is no such segment.
+long segment_mode(int id)
+{
+    for (const ShmSegment& s : shm_segments())
+        if (s.id == id)
+            return s.mode;
+    return -1;
+}
 
 class WindowFrame : public ::testing::Test {
 protected:
@@ -194,6 +204,31 @@ TEST_F(WindowFrame, ColourMappedVisualGetsDistinctCellsWithoutFailing)
     for (int i = 0; i < STRIPE_COUNT; i++)
         cells.insert(raw[(size_t)5 * STRIPE * STRIPE_COUNT + i * STRIPE + 8]);
     EXPECT_EQ(cells.size(), (size_t)STRIPE_COUNT);
+}
+
+TEST_F(WindowFrame, SharedImageIsMarkedForRemovalYetAttachedByTheServer)
+{
+    // A run ended at any moment, even killed outright, must leave no segment
+    // behind: it is marked for removal before the server attaches it, and
+    // the server still draws from it.
+    set_layout_32(Layout{16, 8, 0});
+    BITMAP* bitmap = striped_bitmap(20);
+    Canvas canvas(24);
+    ASSERT_TRUE(canvas.open(STRIPE * STRIPE_COUNT, 20));
+    EXPECT_TRUE(canvas.draw(bitmap, true));
+    ASSERT_TRUE(canvas.window.image.shared) << "the server did not attach the marked segment";
+    int id = canvas.window.image.segment.shmid;
+    long mode = segment_mode(id);
+    Capture shot = capture_window(canvas.server.display, canvas.window.window);
+    EXPECT_TRUE(canvas.close());
+    destroy_bitmap(bitmap);
+
+    ASSERT_GE(mode, 0) << "segment " << id << " is not listed";
+    EXPECT_NE(mode & SHM_DEST_BIT, 0) << "segment " << id << " in use is not marked for removal";
+    ASSERT_TRUE(shot.ok());
+    for (int i = 0; i < STRIPE_COUNT; i++)
+        EXPECT_EQ(shot.at(i * STRIPE + 3, 10), STRIPES[i]) << "stripe " << i;
+    EXPECT_EQ(segment_mode(id), -1) << "segment " << id << " outlived the window";
 }
 
 }  // namespace
