@@ -73,7 +73,9 @@ void message_to_stderr(const char* text)
 // The driver marks its screen image's segment for removal only when it
 // destroys the image: a run killed outright would leave the segment for
 // good. Marked now, it goes with the last process to let go of it (Linux
-// still lets the server attach it by its id).
+// still lets the server attach it by its id). The driver also makes it
+// readable and writable by every user, while it may show the desktop: the
+// server has attached it by now, so it is made ours alone.
 void mark_own_segments_for_removal()
 {
     std::ifstream table("/proc/sysvipc/shm");
@@ -85,8 +87,14 @@ void mark_own_segments_for_removal()
         long key = 0, size = 0;
         int id = -1, creator = 0;
         std::string mode;
-        if ((fields >> key >> id >> mode >> size >> creator) && creator == self)
-            shmctl(id, IPC_RMID, nullptr);  // once more on a marked one changes nothing
+        if (!(fields >> key >> id >> mode >> size >> creator) || creator != self)
+            continue;
+        shmid_ds state;
+        if (shmctl(id, IPC_STAT, &state) == 0 && (state.shm_perm.mode & 077)) {
+            state.shm_perm.mode &= ~077;
+            shmctl(id, IPC_SET, &state);
+        }
+        shmctl(id, IPC_RMID, nullptr);  // once more on a marked one changes nothing
     }
 }
 

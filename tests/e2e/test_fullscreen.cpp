@@ -190,7 +190,8 @@ TEST(FullScreen, ChurnOfShortRunsLeavesNothingBehind)
 TEST(FullScreen, KilledOutrightLeavesNoImageSegment)
 {
     // The library's screen image is marked for removal while it is shown,
-    // so even SIGKILL leaves nothing once the server lets go of it.
+    // so even SIGKILL leaves nothing once the server lets go of it; and it
+    // is the user's alone.
     XvfbServer x;
     ASSERT_TRUE(x.ok());
     SaverCopy saver;
@@ -201,6 +202,7 @@ TEST(FullScreen, KilledOutrightLeavesNoImageSegment)
         if (s.creator == saver.process.pid) {
             shown++;
             EXPECT_NE(s.mode & SHM_DEST_BIT, 0) << "not marked for removal: " << s.row;
+            EXPECT_EQ(s.mode & 077, 0) << "open to other users: " << s.row;
         }
     EXPECT_GT(shown, 0) << "the run shows no shared image";
     saver.process.signal(SIGKILL);
