@@ -19,14 +19,14 @@ static bool is_private_directory(const char* path)
     return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 022) == 0;
 }
 
-bool instance_lock_directory(char* out, int size)
+bool instance_lock_directory(const char* program, char* out, int size)
 {
     const char* runtime = getenv("XDG_RUNTIME_DIR");
     if (runtime && runtime[0] == '/' && is_private_directory(runtime)) {
         int n = snprintf(out, size, "%s", runtime);
         return n > 0 && n < size;
     }
-    int n = snprintf(out, size, "/tmp/lumivortex-%u", (unsigned)geteuid());
+    int n = snprintf(out, size, "/tmp/%s-%u", program, (unsigned)geteuid());
     if (n <= 0 || n >= size)
         return false;
     if (mkdir(out, 0700) != 0 && errno != EEXIST)
@@ -34,10 +34,10 @@ bool instance_lock_directory(char* out, int size)
     return is_private_directory(out);
 }
 
-InstanceLockState acquire_instance_lock(const char* name, int* fd)
+InstanceLockState acquire_instance_lock(const char* program, const char* name, int* fd)
 {
     char dir[512];
-    if (!instance_lock_directory(dir, sizeof dir))
+    if (!instance_lock_directory(program, dir, sizeof dir))
         return LockUnavailable;
 
     // The name becomes a file name: keep only safe characters.

@@ -8,12 +8,13 @@ enum InstanceLockState {
     LockUnavailable,    // the lock file cannot be opened
 };
 
-// Takes the lock `name` without waiting. Unless it is unavailable, `fd` gets
-// the lock file's descriptor, which stays open for the rest of the process.
-InstanceLockState acquire_instance_lock(const char* name, int* fd);
+// Takes the lock `name` of `program` without waiting. Unless it is
+// unavailable, `fd` gets the lock file's descriptor, which stays open for the
+// rest of the process.
+InstanceLockState acquire_instance_lock(const char* program, const char* name, int* fd);
 // Lets go of a lock taken before; false when `fd` holds none.
 bool release_instance_lock(int fd);
 
-// Where the lock files live: $XDG_RUNTIME_DIR, else a private per-user folder in /tmp.
-// Exposed for tests.
-bool instance_lock_directory(char* out, int size);
+// Where the lock files of `program` live: $XDG_RUNTIME_DIR, else a private
+// per-user folder /tmp/<program>-<uid>. Exposed for tests.
+bool instance_lock_directory(const char* program, char* out, int size);

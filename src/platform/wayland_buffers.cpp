@@ -24,11 +24,11 @@ void free_one(ShmBuffer* s)
     *s = ShmBuffer{};
 }
 
-bool make(ShmBuffer* s, wl_shm* shm, int width, int height)
+bool make(ShmBuffer* s, const char* name, wl_shm* shm, int width, int height)
 {
     int stride = width * 4;
     size_t size = (size_t)stride * height;
-    int fd = memfd_create("lumivortex-frame", MFD_CLOEXEC);
+    int fd = memfd_create(name, MFD_CLOEXEC);
     if (fd < 0)
         return false;
     void* pixels = ftruncate(fd, (off_t)size) == 0 ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0)
@@ -64,7 +64,7 @@ ShmBuffer* free_buffer(SurfaceBuffers* b, wl_shm* shm, int width, int height)
     for (ShmBuffer& s : b->buffers) {
         if (s.buffer)
             continue;
-        if (!make(&s, shm, width, height)) {
+        if (!make(&s, b->name, shm, width, height)) {
             free_one(&s);
             return nullptr;
         }

@@ -26,6 +26,7 @@ struct SurfaceBuffers {
     ShmBuffer buffers[SURFACE_BUFFERS];
     void (*released)(void* data) = nullptr;  // a buffer came free
     void* data = nullptr;
+    const char* name = "frame";  // of the buffers' memory, as /proc shows it
 };
 
 // A free buffer of width x height, made when none is; null when all are

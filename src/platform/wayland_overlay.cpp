@@ -93,12 +93,13 @@ void add_surface(GdkMonitor* monitor)
     s->monitor = monitor;
     s->buffers.released = on_overlay_buffer_released;
     s->buffers.data = GINT_TO_POINTER(s->id);
+    s->buffers.name = overlays.names.buffer_name;
     GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     s->window = GTK_WIDGET(window);
     gtk_widget_set_app_paintable(s->window, TRUE);
     if (overlays.kind == OverlayOnEveryOutput) {
         gtk_layer_init_for_window(window);
-        gtk_layer_set_namespace(window, "lumivortex");
+        gtk_layer_set_namespace(window, overlays.names.layer_namespace);
         gtk_layer_set_layer(window, GTK_LAYER_SHELL_LAYER_OVERLAY);
         gtk_layer_set_monitor(window, monitor);
         for (GtkLayerShellEdge edge : {GTK_LAYER_SHELL_EDGE_LEFT, GTK_LAYER_SHELL_EDGE_RIGHT, GTK_LAYER_SHELL_EDGE_TOP,
@@ -107,7 +108,7 @@ void add_surface(GdkMonitor* monitor)
         gtk_layer_set_exclusive_zone(window, -1);
         gtk_layer_set_keyboard_mode(window, GTK_LAYER_SHELL_KEYBOARD_MODE_EXCLUSIVE);
     } else {
-        gtk_window_set_title(window, "Lumivortex");
+        gtk_window_set_title(window, overlays.names.window_title);
         gtk_window_set_default_size(window, overlays.width, overlays.height);
     }
     g_signal_connect(s->window, "draw", G_CALLBACK(on_overlay_draw), s);
@@ -199,12 +200,14 @@ bool in_wayland_session()
     return true;
 }
 
-OverlayOpen open_overlays(OverlayKind kind, int width, int height, const OverlayHooks& hooks)
+OverlayOpen open_overlays(OverlayKind kind, int width, int height, const OverlayHooks& hooks,
+                          const OverlayNames& names)
 {
     wl_shm* shm = overlays.shm;  // bound once per process
     overlays = Overlays{};
     overlays.shm = shm;
     overlays.hooks = hooks;
+    overlays.names = names;
     overlays.kind = kind;
     overlays.width = width;
     overlays.height = height;

@@ -17,6 +17,14 @@ struct OverlayHooks {
     void (*freed)(int id);
 };
 
+// What the compositor and the system see the surfaces called; the strings
+// live for the run.
+struct OverlayNames {
+    const char* layer_namespace;  // of the layer surfaces
+    const char* window_title;     // of the top-level window
+    const char* buffer_name;      // of the frames' shared memory
+};
+
 enum OverlayOpen {
     OverlaysOpen,
     NoWaylandDisplay,  // no compositor to talk to
@@ -30,7 +38,8 @@ enum OverlayKind {
 
 // Opens GTK on the Wayland display (unless GTK is already there) and a
 // surface on every output, or the one window.
-OverlayOpen open_overlays(OverlayKind kind, int width, int height, const OverlayHooks& hooks);
+OverlayOpen open_overlays(OverlayKind kind, int width, int height, const OverlayHooks& hooks,
+                          const OverlayNames& names);
 // Runs until the run ends: 0 on input, a signal, or a closed surface; 1 when
 // a frame could not be made. Watches termination_wake_fd().
 int run_overlays();

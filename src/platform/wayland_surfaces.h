@@ -26,6 +26,7 @@ struct OverlaySurface {
 // The one record of the overlay run.
 struct Overlays {
     OverlayHooks hooks;
+    OverlayNames names;
     OverlayKind kind;
     int width, height;  // of the top-level window
     std::vector<OverlaySurface*> surfaces;

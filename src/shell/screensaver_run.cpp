@@ -46,7 +46,7 @@ int run_screensaver(bool library_started, bool open_ini, bool load_settings)
     adapt_x11_driver();
     // A lost server ends the run at once; the guard goes first, so the next
     // run on a new server may start.
-    leave_when_x_server_lost(release_single_instance);
+    leave_when_x_server_lost("lumivortex: the X server went away\n", release_single_instance);
     // After Allegro's own handlers, which would end the process by the signal.
     catch_termination_signals(on_close_button);
 

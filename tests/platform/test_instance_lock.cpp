@@ -22,6 +22,7 @@ int in_child(F body)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+const char* PROGRAM = "lumivortex";
 const char* NAME = "Lumivortex Mutex Test";
 
 TEST(InstanceLock, AnotherProcessSeesItHeldUntilTheHolderDies)
@@ -32,7 +33,7 @@ TEST(InstanceLock, AnotherProcessSeesItHeldUntilTheHolderDies)
     pid_t holder = fork();
     if (holder == 0) {
         int fd;
-        char c = acquire_instance_lock(NAME, &fd) == LockTaken ? 'y' : 'n';
+        char c = acquire_instance_lock(PROGRAM, NAME, &fd) == LockTaken ? 'y' : 'n';
         (void)!write(to_parent[1], &c, 1);
         (void)!read(to_child[0], &c, 1);  // hold until killed
         _exit(0);
@@ -43,7 +44,7 @@ TEST(InstanceLock, AnotherProcessSeesItHeldUntilTheHolderDies)
 
     EXPECT_EQ(in_child([] {
                   int fd;
-                  return acquire_instance_lock(NAME, &fd) == LockHeldElsewhere ? 0 : 1;
+                  return acquire_instance_lock(PROGRAM, NAME, &fd) == LockHeldElsewhere ? 0 : 1;
               }),
               0);
 
@@ -52,7 +53,7 @@ TEST(InstanceLock, AnotherProcessSeesItHeldUntilTheHolderDies)
     waitpid(holder, nullptr, 0);
     EXPECT_EQ(in_child([] {
                   int fd;
-                  return acquire_instance_lock(NAME, &fd) == LockTaken ? 0 : 1;
+                  return acquire_instance_lock(PROGRAM, NAME, &fd) == LockTaken ? 0 : 1;
               }),
               0);
 }
@@ -60,7 +61,7 @@ TEST(InstanceLock, AnotherProcessSeesItHeldUntilTheHolderDies)
 TEST(InstanceLock, LockFolderIsPrivate)
 {
     char dir[512];
-    ASSERT_TRUE(instance_lock_directory(dir, sizeof dir));
+    ASSERT_TRUE(instance_lock_directory(PROGRAM, dir, sizeof dir));
     struct stat st;
     ASSERT_EQ(lstat(dir, &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -71,12 +72,12 @@ TEST(InstanceLock, LockFolderIsPrivate)
 TEST(InstanceLock, RefusesAPlantedSymlink)
 {
     char dir[512];
-    ASSERT_TRUE(instance_lock_directory(dir, sizeof dir));
+    ASSERT_TRUE(instance_lock_directory(PROGRAM, dir, sizeof dir));
     std::string link = std::string(dir) + "/Lumivortex_Symlink_Test.lock";
     unlink(link.c_str());
     ASSERT_EQ(symlink("/tmp/somewhere-else", link.c_str()), 0);
     int fd;
-    EXPECT_EQ(acquire_instance_lock("Lumivortex Symlink Test", &fd), LockUnavailable);
+    EXPECT_EQ(acquire_instance_lock(PROGRAM, "Lumivortex Symlink Test", &fd), LockUnavailable);
     unlink(link.c_str());
 }
 
