@@ -1,7 +1,7 @@
 // The program's entry: one letter of the command line picks the role.
 #pragma once
 
-#include "platform/win_types.h"
+#include "win_dialogs/win_types.h"
 
 struct CommandLine {
     char role;           // the role letter as given (not yet lower-cased); NUL when empty

@@ -1,5 +1,5 @@
 // The guard that lets one full-screen run at a time.
-#include "platform/instance_lock.h"
+#include "system/instance_lock.h"
 #include "shell/entry.h"
 
 static int single_instance_lock = -1;

@@ -15,17 +15,17 @@
 #include "display/run_control.h"
 #include "image/image_source.h"
 #include "plasma/plasma_motion.h"
-#include "platform/termination_signals.h"
-#include "platform/wayland_overlay.h"
-#include "platform/window_frame.h"
-#include "platform/window_image.h"
 #include "settings/settings.h"
 #include "shell/engine_records.h"
 #include "shell/fps_ring.h"
-#include "shell/frame_report.h"
 #include "shell/frame.h"
+#include "shell/frame_report.h"
 #include "shell/run_setup.h"
 #include "shell/screensaver_run.h"
+#include "system/monotonic_clock.h"
+#include "system/termination_signals.h"
+#include "wayland/wayland_overlay.h"
+#include "x11/window_frame.h"
 
 namespace {
 

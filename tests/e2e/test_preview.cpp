@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include "host_window.h"
-#include "platform/instance_lock.h"
 #include "screen_capture.h"
+#include "system/instance_lock.h"
 #include "temp_dir.h"
 #include "test_process.h"
 #include "xvfb_server.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "lumivortex_version.h"
-#include "platform/instance_lock.h"
 #include "shell/entry.h"
 #include "shell/info_request.h"
+#include "system/instance_lock.h"
 #include "temp_dir.h"
 #include "test_process.h"
 #include "xvfb_server.h"
