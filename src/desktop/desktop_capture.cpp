@@ -1,3 +1,4 @@
+// The desktop's size, depth and picture: the root window read, or the stand-in under a host's window.
 #include "desktop/desktop_capture.h"
 
 #include <X11/Xlib.h>

@@ -1,3 +1,4 @@
+// The host's screenshot pixmap, read from its window's property.
 #include "desktop/host_screenshot.h"
 
 #include <X11/Xatom.h>

@@ -1,3 +1,4 @@
+// The root window's published pixmap, checked before use.
 #include "desktop/root_pixmap.h"
 
 #include <X11/Xatom.h>

@@ -1,3 +1,4 @@
+// Wallpaper names and colours read out of the texts that hold them: file URIs, feh's script, colour values.
 #include "desktop/wallpaper.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// The adjustments to Allegro's X11 driver.
 #include "fullscreen/allegro_x11.h"
 
 #include <allegro.h>

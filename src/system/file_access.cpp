@@ -1,3 +1,4 @@
+// File-system questions: writable folders, private new ones, the configuration folder.
 #include "system/file_access.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// Where a symbol was loaded from, by dladdr.
 #include "system/linked_library.h"
 
 #include <dlfcn.h>

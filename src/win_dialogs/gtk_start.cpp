@@ -1,3 +1,4 @@
+// GTK opened once, with the dialogs' compact style.
 #include "win_dialogs/gtk_start.h"
 
 #include <gtk/gtk.h>

@@ -1,3 +1,4 @@
+// MessageBoxA as a GTK message dialog.
 #include "win_dialogs/message_box.h"
 
 #include "win_dialogs/dialog_records.h"

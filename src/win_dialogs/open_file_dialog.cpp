@@ -1,3 +1,4 @@
+// GetOpenFileNameA as a GTK file chooser.
 #include "win_dialogs/open_file_dialog.h"
 
 #include <cctype>

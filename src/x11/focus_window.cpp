@@ -1,3 +1,4 @@
+// The focus window, asked on a connection of its own.
 #include "x11/focus_window.h"
 
 #include <X11/Xlib.h>

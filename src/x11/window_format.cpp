@@ -1,3 +1,4 @@
+// Pixel formats of window visuals and the conversion of frames into them.
 #include "x11/window_format.h"
 
 #include <X11/Xutil.h>

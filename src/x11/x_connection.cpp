@@ -1,3 +1,4 @@
+// The one X connection and its error handlers.
 #include "x11/x_connection.h"
 
 #include <csignal>

@@ -1,5 +1,5 @@
-// This folder's one connection to the X server, and the traps that keep X
-// errors from ending the process. Used only inside this folder.
+// The Linux layer's one connection to the X server, and the traps that keep X
+// errors from ending the process. Used only by x11/ and desktop/.
 #pragma once
 
 #include <X11/Xlib.h>
