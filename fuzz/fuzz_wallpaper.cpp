@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/wallpaper.h"
+#include "desktop/wallpaper.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,8 +3,8 @@
 #include <allegro.h>
 #include <cstring>
 
-#include "platform/executable_path.h"
-#include "platform/open_file_dialog.h"
+#include "system/executable_path.h"
+#include "win_dialogs/open_file_dialog.h"
 
 static const char PATTERN_FILE[] = "lv_patrn.png";
 static const char TITLE[] = "Choose an image to apply the plasma effect on";

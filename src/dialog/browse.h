@@ -1,7 +1,7 @@
 // The open-file dialog behind both "Browse" buttons.
 #pragma once
 
-#include "platform/win_types.h"
+#include "win_dialogs/win_types.h"
 
 const int BROWSE_BUFFER_SIZE = 261;
 

@@ -2,7 +2,7 @@
 // settings alone (never from other controls).
 #pragma once
 
-#include "platform/win_types.h"
+#include "win_dialogs/win_types.h"
 
 // 1064-1066 and 1060 (funky palette), 1067 and 1068 (custom palette file).
 void update_palette_controls(HWND dialog);

@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "display/depths.h"
-#include "platform/dialog_manager.h"
-#include "platform/message_box.h"
 #include "resources/dialog_ids.h"
 #include "settings/settings.h"
+#include "win_dialogs/dialog_manager.h"
+#include "win_dialogs/message_box.h"
 
 GFX_MODE_LIST* mode_list = nullptr;
 

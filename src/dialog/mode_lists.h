@@ -5,7 +5,7 @@
 
 #include <allegro.h>
 
-#include "platform/win_types.h"
+#include "win_dialogs/win_types.h"
 
 // The driver's modes, sorted by width, height and depth; non-null while the
 // settings dialog runs.

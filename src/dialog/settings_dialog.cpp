@@ -10,13 +10,13 @@
 #include "dialog/mode_lists.h"
 #include "display/display_setup.h"
 #include "display/library_start.h"
-#include "platform/dialog_template.h"
-#include "platform/dropped_files.h"
-#include "platform/message_box.h"
 #include "resources/dialog_ids.h"
 #include "resources/dialog_templates.h"
 #include "settings/ini_file.h"
 #include "settings/settings.h"
+#include "win_dialogs/dialog_template.h"
+#include "win_dialogs/dropped_files.h"
+#include "win_dialogs/message_box.h"
 
 // Taken when the dialog opens; Cancel gives it back.
 static Settings backup_settings;

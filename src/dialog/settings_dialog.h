@@ -1,7 +1,7 @@
 // The configuration role: the settings dialog (dialog 105).
 #pragma once
 
-#include "platform/dialog_manager.h"
+#include "win_dialogs/dialog_manager.h"
 
 // What the dialog needs of the program around it.
 struct DialogHost {

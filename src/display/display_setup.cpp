@@ -3,7 +3,7 @@
 #include "display/display_state.h"
 #include "display/mode_limits.h"
 #include "display/run_control.h"
-#include "platform/allegro_x11.h"
+#include "fullscreen/allegro_x11.h"
 #include "settings/settings.h"
 
 namespace {

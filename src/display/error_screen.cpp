@@ -5,8 +5,8 @@
 #include "display/depths.h"
 #include "display/display_setup.h"
 #include "display/run_control.h"
-#include "platform/allegro_x11.h"
-#include "platform/tick_wake.h"
+#include "fullscreen/allegro_x11.h"
+#include "fullscreen/tick_wake.h"
 
 const int ERROR_TEXT_SIZE = 512;
 const int ERROR_SCREEN_WAIT_MS = 100;

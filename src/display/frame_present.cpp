@@ -5,8 +5,8 @@
 
 #include "colour/colour_table.h"
 #include "display/display_state.h"
-#include "platform/screen_alias.h"
-#include "platform/tick_wake.h"
+#include "fullscreen/screen_alias.h"
+#include "fullscreen/tick_wake.h"
 #include "settings/settings.h"
 
 namespace {

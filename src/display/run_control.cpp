@@ -2,8 +2,8 @@
 
 #include <allegro.h>
 
-#include "platform/allegro_background.h"
-#include "platform/tick_wake.h"
+#include "fullscreen/allegro_background.h"
+#include "fullscreen/tick_wake.h"
 
 RunControl run_control;
 

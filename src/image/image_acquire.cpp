@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "desktop/desktop_capture.h"
+#include "desktop/wallpaper.h"
 #include "display/display_setup.h"
 #include "image/image_file_loader.h"
 #include "image/image_source.h"
-#include "platform/desktop_capture.h"
-#include "platform/wallpaper.h"
 #include "settings/settings.h"
 
 namespace {

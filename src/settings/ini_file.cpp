@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/file_access.h"
-#include "platform/executable_path.h"
-#include "platform/utf8_prefix.h"
 #include "settings/ini_text_guard.h"
 #include "settings/settings.h"
+#include "system/executable_path.h"
+#include "system/file_access.h"
+#include "system/utf8_prefix.h"
 
 const int LIST_TEXT_SIZE = 1024;
 const int KEY_NAME_SIZE = 80;

@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/file_access.h"
-#include "platform/file_replace.h"
 #include "settings/ini_text_guard.h"
 #include "settings/settings.h"
+#include "system/file_access.h"
+#include "system/file_replace.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "settings/settings.h"
 
-#include "platform/utf8_prefix.h"
+#include "system/utf8_prefix.h"
 
 #include <cstring>
 

@@ -5,12 +5,12 @@
 #include <cstdlib>
 
 #include "dialog/settings_dialog.h"
-#include "platform/focus_window.h"
-#include "platform/wayland_overlay.h"
 #include "settings/settings.h"
 #include "shell/preview.h"
 #include "shell/screensaver_run.h"
 #include "shell/wayland_run.h"
+#include "wayland/wayland_overlay.h"
+#include "x11/focus_window.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The program's entry: one letter of the command line picks the role.
 #pragma once
 
-#include "platform/win_types.h"
+#include "win_dialogs/win_types.h"
 
 struct CommandLine {
     char role;           // the role letter as given (not yet lower-cased); NUL when empty
@@ -18,7 +18,9 @@ int run_role(const char* command_line);
 // Asks the system to change the screensaver password; always 0.
 int change_password(HWND parent);
 
-// The name of the full-screen run's guard.
+// The name of the full-screen run's guard, and the program its lock belongs
+// to (which names the lock folder when there is no $XDG_RUNTIME_DIR).
 const char SINGLE_INSTANCE_NAME[] = "Lumivortex Screensaver";
+const char SINGLE_INSTANCE_PROGRAM[] = "lumivortex";
 bool acquire_single_instance();
 void release_single_instance();

@@ -5,9 +5,9 @@
 #include <cstdlib>
 
 #include "display/library_start.h"
-#include "platform/termination_signals.h"
-#include "platform/window_frame.h"
 #include "shell/window_run.h"
+#include "system/termination_signals.h"
+#include "x11/window_frame.h"
 
 const char PREVIEW_CLASS_NAME[] = "sspreview";
 static const int NULL_PARENT_SIZE = 256;

@@ -1,5 +1,5 @@
 // The full-screen run's priority: idle while it runs, as before afterwards.
-#include "platform/priority.h"
+#include "system/priority.h"
 #include "shell/screensaver_run.h"
 
 static SchedulingPriority saved_priority_class = {0, 0};

@@ -11,7 +11,7 @@
 #include "display/display_setup.h"
 #include "display/display_state.h"
 #include "display/run_control.h"
-#include "platform/screen_alias.h"
+#include "fullscreen/screen_alias.h"
 #include "image/image_file_loader.h"
 #include "image/image_source.h"
 #include "plasma/plasma_motion.h"

@@ -4,11 +4,11 @@
 #include <jpgalleg.h>
 #include <loadpng.h>
 
+#include "desktop/desktop_capture.h"
+#include "desktop/host_screenshot.h"
+#include "desktop/root_pixmap.h"
+#include "desktop/wallpaper.h"
 #include "image/image_file_loader.h"
-#include "platform/desktop_capture.h"
-#include "platform/host_screenshot.h"
-#include "platform/root_pixmap.h"
-#include "platform/wallpaper.h"
 #include "settings/settings.h"
 
 namespace {

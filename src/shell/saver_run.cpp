@@ -8,16 +8,16 @@
 #include <string>
 
 #include "display/library_start.h"
-#include "platform/run_window.h"
-#include "platform/termination_signals.h"
-#include "platform/wayland_overlay.h"
-#include "platform/window_frame.h"
 #include "settings/settings.h"
 #include "shell/entry.h"
 #include "shell/saver_desktop.h"
 #include "shell/screensaver_run.h"
 #include "shell/wayland_run.h"
 #include "shell/window_run.h"
+#include "system/termination_signals.h"
+#include "wayland/wayland_overlay.h"
+#include "x11/run_window.h"
+#include "x11/window_frame.h"
 
 namespace {
 

@@ -5,17 +5,17 @@
 #include "display/display_state.h"
 #include "display/library_start.h"
 #include "display/run_control.h"
+#include "fullscreen/allegro_background.h"
+#include "fullscreen/allegro_x11.h"
 #include "plasma/plasma_motion.h"
-#include "platform/allegro_background.h"
-#include "platform/allegro_x11.h"
-#include "platform/termination_signals.h"
-#include "platform/x_server_loss.h"
 #include "settings/settings.h"
 #include "shell/entry.h"
 #include "shell/fps_ring.h"
 #include "shell/frame.h"
 #include "shell/frame_report.h"
 #include "shell/run_setup.h"
+#include "system/termination_signals.h"
+#include "x11/x_server_loss.h"
 
 int fps_count = 0;
 
@@ -46,7 +46,7 @@ int run_screensaver(bool library_started, bool open_ini, bool load_settings)
     adapt_x11_driver();
     // A lost server ends the run at once; the guard goes first, so the next
     // run on a new server may start.
-    leave_when_x_server_lost(release_single_instance);
+    leave_when_x_server_lost("lumivortex: the X server went away\n", release_single_instance);
     // After Allegro's own handlers, which would end the process by the signal.
     catch_termination_signals(on_close_button);
 

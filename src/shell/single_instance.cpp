@@ -1,12 +1,12 @@
 // The guard that lets one full-screen run at a time.
-#include "platform/instance_lock.h"
+#include "system/instance_lock.h"
 #include "shell/entry.h"
 
 static int single_instance_lock = -1;
 
 bool acquire_single_instance()
 {
-    return acquire_instance_lock(SINGLE_INSTANCE_NAME, &single_instance_lock) == LockTaken;
+    return acquire_instance_lock(SINGLE_INSTANCE_PROGRAM, SINGLE_INSTANCE_NAME, &single_instance_lock) == LockTaken;
 }
 
 void release_single_instance()

@@ -15,17 +15,17 @@
 #include "display/run_control.h"
 #include "image/image_source.h"
 #include "plasma/plasma_motion.h"
-#include "platform/termination_signals.h"
-#include "platform/wayland_overlay.h"
-#include "platform/window_frame.h"
-#include "platform/window_image.h"
 #include "settings/settings.h"
 #include "shell/engine_records.h"
 #include "shell/fps_ring.h"
-#include "shell/frame_report.h"
 #include "shell/frame.h"
+#include "shell/frame_report.h"
 #include "shell/run_setup.h"
 #include "shell/screensaver_run.h"
+#include "system/monotonic_clock.h"
+#include "system/termination_signals.h"
+#include "wayland/wayland_overlay.h"
+#include "x11/window_frame.h"
 
 namespace {
 
@@ -35,6 +35,7 @@ const int64_t NS_PER_SECOND = 1000000000LL;
 const int64_t LONGEST_STEP_NS = NS_PER_SECOND / 4;
 // The --window size when there is no X display to measure.
 const int TOPLEVEL_WIDTH = 1280, TOPLEVEL_HEIGHT = 720;
+const OverlayNames OVERLAY_NAMES = {"lumivortex", "Lumivortex", "lumivortex-frame"};
 const int64_t TENTH_NS = NS_PER_SECOND / 10;
 
 struct OutputPlasma {
@@ -194,7 +195,8 @@ int run_wayland(WaylandRunKind kind, bool open_ini, bool load_settings, bool sho
 
     int result = 1;
     OverlayKind overlay = kind == WaylandOverlays ? OverlayOnEveryOutput : OverlayToplevel;
-    switch (open_overlays(overlay, TOPLEVEL_WIDTH, TOPLEVEL_HEIGHT, OverlayHooks{draw_output, free_output})) {
+    switch (open_overlays(overlay, TOPLEVEL_WIDTH, TOPLEVEL_HEIGHT, OverlayHooks{draw_output, free_output},
+                          OVERLAY_NAMES)) {
     case NoWaylandDisplay:
         fprintf(stderr, "%s: cannot connect to the Wayland compositor\n", program);
         break;

@@ -10,12 +10,13 @@
 #include "image/image_source.h"
 #include "plasma/plasma_motion.h"
 #include "plasma/plasma_state.h"
-#include "platform/termination_signals.h"
-#include "platform/window_frame.h"
 #include "shell/frame.h"
 #include "shell/frame_report.h"
 #include "shell/run_setup.h"
 #include "shell/screensaver_run.h"
+#include "system/monotonic_clock.h"
+#include "system/termination_signals.h"
+#include "x11/window_frame.h"
 
 WindowRun window_run;
 

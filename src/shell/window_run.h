@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/run_window.h"
 #include "shell/fps_ring.h"
+#include "x11/run_window.h"
 
 enum WindowPacing {
     PreviewPacing,   // a frame every 15 ms, 1.111111 ticks each however late

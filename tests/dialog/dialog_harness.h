@@ -13,13 +13,13 @@
 
 #include "dialog/mode_lists.h"
 #include "dialog/settings_dialog.h"
-#include "platform/dialog_manager.h"
-#include "platform/dialog_simulation.h"
-#include "platform/message_box.h"
-#include "platform/open_file_dialog.h"
 #include "resources/dialog_ids.h"
 #include "resources/dialog_templates.h"
 #include "settings/settings.h"
+#include "win_dialogs/dialog_manager.h"
+#include "win_dialogs/dialog_simulation.h"
+#include "win_dialogs/message_box.h"
+#include "win_dialogs/open_file_dialog.h"
 #include "xvfb_server.h"
 
 struct RecordedBox {

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "display/run_control.h"
-#include "platform/tick_wake.h"
+#include "fullscreen/tick_wake.h"
 
 namespace {
 

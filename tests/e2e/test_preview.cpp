@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include "host_window.h"
-#include "platform/instance_lock.h"
 #include "screen_capture.h"
+#include "system/instance_lock.h"
 #include "temp_dir.h"
 #include "test_process.h"
 #include "xvfb_server.h"
@@ -280,7 +280,7 @@ TEST_F(Preview, StatisticsOverlayReadsThePreviewsOwnState)
 TEST_F(Preview, RunsWhileAFullScreenInstanceHoldsTheGuard)
 {
     int guard = -1;
-    ASSERT_EQ(acquire_instance_lock("Lumivortex Screensaver", &guard), LockTaken);
+    ASSERT_EQ(acquire_instance_lock("lumivortex", "Lumivortex Screensaver", &guard), LockTaken);
     // The guard is in force: a full-screen start is refused.
     EXPECT_EQ(run_command({exe, "/s"}, server.display, 10), 255);
 

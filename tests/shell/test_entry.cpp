@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "lumivortex_version.h"
-#include "platform/instance_lock.h"
 #include "shell/entry.h"
 #include "shell/info_request.h"
+#include "system/instance_lock.h"
 #include "temp_dir.h"
 #include "test_process.h"
 #include "xvfb_server.h"
@@ -111,7 +111,7 @@ TEST(Roles, SecondFullScreenInstanceIsRefusedAtOnce)
     setenv("XDG_RUNTIME_DIR", lock_dir.path.c_str(), 1);
     // This test process holds the guard, as a running full-screen instance would.
     int guard = -1;
-    ASSERT_EQ(acquire_instance_lock("Lumivortex Screensaver", &guard), LockTaken);
+    ASSERT_EQ(acquire_instance_lock("lumivortex", "Lumivortex Screensaver", &guard), LockTaken);
 
     // With a display, so that only the guard can stop the run from starting.
     XvfbServer x;

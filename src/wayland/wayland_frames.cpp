@@ -1,0 +1,141 @@
+// The overlay's frames. Layer surfaces: on each frame callback, a free
+// shared-memory buffer of the surface's pixel size is drawn into and
+// committed with the next callback, past GTK (which would take a new buffer
+// and copy the frame into it every time, since the compositor holds the last
+// one until the next). GTK paints only when a surface is first shown or
+// resized. The top-level window is GTK's own, drawn on its frame clock.
+#include <climits>
+#include <gdk/gdkwayland.h>
+
+#include "wayland/wayland_surfaces.h"
+
+namespace {
+
+// The surface's size in pixels: its logical size times its scale.
+void pixel_size(GtkWidget* widget, int* width, int* height, int* scale)
+{
+    *scale = gtk_widget_get_scale_factor(widget);
+    *width = gtk_widget_get_allocated_width(widget) * *scale;
+    *height = gtk_widget_get_allocated_height(widget) * *scale;
+}
+
+void draw_layer_frame(OverlaySurface* s);
+
+gboolean run_scheduled_frame(gpointer data)
+{
+    OverlaySurface* s = overlay_surface(GPOINTER_TO_INT(data));
+    if (s) {
+        s->frame_scheduled = false;
+        if (!s->frame_pending)
+            draw_layer_frame(s);
+    }
+    return G_SOURCE_REMOVE;
+}
+
+// Frames are drawn from the main loop at GTK's redraw priority, below input
+// and the termination signals, which so never wait behind a run of frames.
+void schedule_frame(OverlaySurface* s)
+{
+    if (s->frame_scheduled)
+        return;
+    s->frame_scheduled = true;
+    g_idle_add_full(GDK_PRIORITY_REDRAW, run_scheduled_frame, GINT_TO_POINTER(s->id), nullptr);
+}
+
+void on_frame_done(void* data, wl_callback* callback, uint32_t)
+{
+    wl_callback_destroy(callback);
+    OverlaySurface* s = overlay_surface(GPOINTER_TO_INT(data));
+    if (!s)
+        return;
+    s->frame_pending = false;
+    schedule_frame(s);
+}
+
+const wl_callback_listener FRAME_LISTENER = {on_frame_done};
+
+// Draws one frame into a free buffer and commits it with a frame callback,
+// whose arrival draws the next: an output that is off or hidden sends none
+// and costs nothing.
+void draw_layer_frame(OverlaySurface* s)
+{
+    if (overlays.ended || !s->window)
+        return;
+    GdkWindow* window = gtk_widget_get_window(s->window);
+    wl_surface* surface = window ? gdk_wayland_window_get_wl_surface(window) : nullptr;
+    int width, height, scale;
+    pixel_size(s->window, &width, &height, &scale);
+    if (!surface || width <= 0 || height <= 0)
+        return;
+    ShmBuffer* b = free_buffer(&s->buffers, overlays.shm, width, height);
+    s->waiting_for_buffer = b == nullptr;
+    if (!b)
+        return;
+    if (!overlays.hooks.draw(s->id, width, height, b->pixels, b->stride)) {
+        end_overlay_run(1);
+        return;
+    }
+    wl_surface_set_buffer_scale(surface, scale);
+    wl_surface_attach(surface, b->buffer, 0, 0);
+    wl_surface_damage(surface, 0, 0, INT_MAX, INT_MAX);
+    wl_callback_add_listener(wl_surface_frame(surface), &FRAME_LISTENER, GINT_TO_POINTER(s->id));
+    wl_surface_commit(surface);
+    b->busy = true;
+    s->frame_pending = true;
+}
+
+}  // namespace
+
+void on_overlay_buffer_released(void* data)
+{
+    OverlaySurface* s = overlay_surface(GPOINTER_TO_INT(data));
+    if (s && s->waiting_for_buffer && !s->frame_pending)
+        schedule_frame(s);
+}
+
+// GTK paints when the surface is first shown or changes size: black, then
+// our own frames take over once GTK has committed.
+gboolean on_overlay_draw(GtkWidget* widget, cairo_t* cr, gpointer data)
+{
+    OverlaySurface* s = static_cast<OverlaySurface*>(data);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    if (overlays.kind == OverlayOnEveryOutput) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        // Our frames start (or resume at the new size) once GTK has committed.
+        if (!s->frame_pending)
+            schedule_frame(s);
+        return TRUE;
+    }
+    if (overlays.ended)
+        return TRUE;
+    int width, height, scale;
+    pixel_size(widget, &width, &height, &scale);
+    if (width <= 0 || height <= 0)
+        return TRUE;
+    if (!s->image || cairo_image_surface_get_width(s->image) != width ||
+        cairo_image_surface_get_height(s->image) != height) {
+        if (s->image)
+            cairo_surface_destroy(s->image);
+        s->image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    }
+    cairo_surface_flush(s->image);
+    uint32_t* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s->image));
+    if (!pixels || !overlays.hooks.draw(s->id, width, height, pixels, cairo_image_surface_get_stride(s->image))) {
+        end_overlay_run(1);
+        return TRUE;
+    }
+    cairo_surface_mark_dirty(s->image);
+    cairo_surface_set_device_scale(s->image, scale, scale);
+    cairo_set_source_surface(cr, s->image, 0, 0);
+    cairo_paint(cr);
+    return TRUE;
+}
+
+// The top-level window: every tick of its frame clock asks for a frame.
+gboolean on_overlay_tick(GtkWidget* widget, GdkFrameClock*, gpointer)
+{
+    gtk_widget_queue_draw(widget);
+    return G_SOURCE_CONTINUE;
+}
+

@@ -1,0 +1,53 @@
+// Full-screen surfaces on a Wayland compositor through layer-shell: one
+// overlay per output, above everything, taking the keyboard, the pointer
+// hidden; frames paced by each surface's frame callbacks. Or, for --window, one
+// ordinary top-level window. Input, a termination signal or the compositor
+// closing a surface ends the run.
+#pragma once
+
+#include <cstdint>
+
+struct OverlayHooks {
+    // Draws the frame of surface `id`, width x height pixels (scale x
+    // logical size), into `pixels` (0x00RRGGBB rows of `stride` bytes),
+    // which the compositor then reads as they are. False when no frame can
+    // be made at that size: the run ends with 1.
+    bool (*draw)(int id, int width, int height, uint32_t* pixels, int stride);
+    // Surface `id` is gone with its output; its plasma may be freed.
+    void (*freed)(int id);
+};
+
+// What the compositor and the system see the surfaces called; the strings
+// live for the run.
+struct OverlayNames {
+    const char* layer_namespace;  // of the layer surfaces
+    const char* window_title;     // of the top-level window
+    const char* buffer_name;      // of the frames' shared memory
+};
+
+enum OverlayOpen {
+    OverlaysOpen,
+    NoWaylandDisplay,  // no compositor to talk to
+    NoLayerShell,      // the compositor offers no layer-shell (GNOME)
+};
+
+enum OverlayKind {
+    OverlayOnEveryOutput,  // layer-shell surfaces
+    OverlayToplevel,       // one ordinary window; q, Escape or its close box end it
+};
+
+// Opens GTK on the Wayland display (unless GTK is already there) and a
+// surface on every output, or the one window.
+OverlayOpen open_overlays(OverlayKind kind, int width, int height, const OverlayHooks& hooks,
+                          const OverlayNames& names);
+// Runs until the run ends: 0 on input, a signal, or a closed surface; 1 when
+// a frame could not be made. Watches termination_wake_fd().
+int run_overlays();
+// Destroys what is left of the surfaces. A process about to end passes
+// `leaving`: its windows are left to the compositor, which drops them with
+// the connection, since destroying them waits for a busy compositor's reply.
+void close_overlays(bool leaving);
+
+// True when $WAYLAND_DISPLAY names a compositor that answers, and GTK, if
+// it is already open, is open on it.
+bool in_wayland_session();

@@ -1,0 +1,23 @@
+// Frames of a run (32-bit Allegro memory bitmaps of 0x00RRGGBB pixels) on
+// their way into the run window.
+#pragma once
+
+#include "x11/run_window.h"
+
+struct BITMAP;
+
+// For runs that only ever draw into windows (no graphics mode is set): the
+// library's 32-bit layout becomes 0x00RRGGBB, the one the renderer writes,
+// so that colours made by the library (the overlay's) agree with it.
+void use_window_pixel_layout();
+
+// Where the window's pixels are 0x00RRGGBB at 32 bits, points the frame's
+// rows into the window's image, so that frames are drawn where the server
+// reads them and need no copy; the frame's present pixels are carried over.
+// False (nothing changed) for other pixel formats. Valid until the image is
+// prepared again; the frame must go before the image does.
+bool draw_frame_into_window_image(RunWindow* w, BITMAP* frame);
+
+// Puts the whole frame at the window's top left: converted into the image
+// first unless it was drawn there. The image must be free (window_image_free).
+void put_frame(RunWindow* w, BITMAP* frame);

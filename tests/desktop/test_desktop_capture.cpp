@@ -1,0 +1,94 @@
+// The desktop capture reads what the X root window shows into an Allegro
+// bitmap of the desktop's depth, in the pixel layout Allegro uses.
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "desktop/desktop_capture.h"
+#include "screen_capture.h"
+#include "xvfb_server.h"
+
+namespace {
+
+uint32_t pattern(int x, int y)
+{
+    return ((uint32_t)(x * 255 / 319) << 16) | ((uint32_t)(y * 255 / 239) << 8) | (uint32_t)((x ^ y) & 255);
+}
+
+struct CaptureCase {
+    int server_depth;   // X visual depth
+    int desktop_depth;  // bits per pixel expected from get_desktop_depth
+    int bitmap_depth;   // the bitmap captured into
+    int tolerance;      // per channel, from the narrower of screen and bitmap
+};
+
+void PrintTo(const CaptureCase& c, std::ostream* os)
+{
+    *os << c.server_depth << "-bit screen into " << c.bitmap_depth << " bpp";
+}
+
+class DesktopCapture : public ::testing::TestWithParam<CaptureCase> {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0); }
+};
+
+TEST_P(DesktopCapture, CopiesTheRootWindow)
+{
+    const CaptureCase& c = GetParam();
+    XvfbServer server(320, 240, c.server_depth);
+    ASSERT_TRUE(server.ok());
+    ASSERT_TRUE(paint_root(server.display, pattern));
+    Capture shown = capture_window(server.display);
+    ASSERT_TRUE(shown.ok());
+    setenv("DISPLAY", server.display.c_str(), 1);
+
+    int w = 0, h = 0;
+    get_desktop_size(&w, &h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 240);
+    EXPECT_EQ(get_desktop_depth(), c.desktop_depth);
+
+    BITMAP* bitmap = create_bitmap_ex(c.bitmap_depth, 320, 240);
+    ASSERT_TRUE(capture_desktop(bitmap));
+    PALETTE palette;
+    generate_332_palette(palette);
+    select_palette(palette);
+    int worst = 0;
+    for (int y = 0; y < 240; y++)
+        for (int x = 0; x < 320; x++) {
+            int p = getpixel(bitmap, x, y);
+            uint32_t want = shown.at(x, y);
+            int got[3] = {getr_depth(c.bitmap_depth, p), getg_depth(c.bitmap_depth, p), getb_depth(c.bitmap_depth, p)};
+            int expected[3] = {(int)(want >> 16) & 255, (int)(want >> 8) & 255, (int)want & 255};
+            for (int k = 0; k < 3; k++)
+                worst = std::max(worst, std::abs(got[k] - expected[k]));
+        }
+    unselect_palette();
+    EXPECT_LE(worst, c.tolerance);
+    destroy_bitmap(bitmap);
+    unsetenv("DISPLAY");
+}
+
+const CaptureCase CASES[] = {
+    {24, 32, 32, 0},
+    {24, 32, 24, 0},
+    {24, 32, 16, 8},
+    {16, 16, 16, 8},
+    {24, 32, 8, 64},  // the 3-3-2 palette lacks (252, 252, 168), given up for black
+};
+
+INSTANTIATE_TEST_SUITE_P(Depths, DesktopCapture, ::testing::ValuesIn(CASES));
+
+TEST(DesktopCaptureWithoutDisplay, ReportsNothing)
+{
+    unsetenv("DISPLAY");
+    int w = 1, h = 1;
+    get_desktop_size(&w, &h);
+    EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, 0);
+    EXPECT_EQ(get_desktop_depth(), 0);
+}
+
+}  // namespace
