@@ -30,6 +30,7 @@
 #include "plasma/plasma_state.h"
 #include "plasma/render_paths.h"
 #include "plasma/wave_tables.h"
+#include "dialog/live_settings.h"
 #include "settings/settings.h"
 
 namespace {
@@ -98,9 +99,9 @@ void report(const char* name, int w, int h, int depth, double frame, double base
 double frame_ms(BITMAP* b, bool applies_intensity)
 {
     return time_ms([&] {
-        advance_plasma(1.0f);
-        compute_plasma_field(applies_intensity, 96);
-        render_plasma(b, &prepared_image);
+        advance_plasma(&live_settings, 1.0f);
+        compute_plasma_field(&live_settings, applies_intensity, 96);
+        render_plasma(b, &live_settings, &prepared_image);
     });
 }
 
@@ -166,7 +167,7 @@ int main(int argc, char** argv)
     const int depths[] = {8, 15, 16, 24, 32};
     for (const auto& size : sizes) {
         const int w = size.first, h = size.second;
-        if (!build_wave_tables(w, h))
+        if (!build_wave_tables(&live_settings, w, h))
             return 1;
         BITMAP* frame32 = create_bitmap_ex(32, w, h);
         const double base = memset_ms(frame32);
@@ -176,14 +177,14 @@ int main(int argc, char** argv)
         live_settings.ImageSource = NoImage;
         if (wanted("field alone"))
         report("field alone", w, h, 8, time_ms([] {
-                   advance_plasma(1.0f);
-                   compute_plasma_field(false, 96);
+                   advance_plasma(&live_settings, 1.0f);
+                   compute_plasma_field(&live_settings, false, 96);
                }),
                base);
         if (wanted("field, intensity"))
         report("field, intensity", w, h, 8, time_ms([] {
-                   advance_plasma(1.0f);
-                   compute_plasma_field(true, 96);
+                   advance_plasma(&live_settings, 1.0f);
+                   compute_plasma_field(&live_settings, true, 96);
                }),
                base);
         for (int depth : depths) {
@@ -215,7 +216,7 @@ int main(int argc, char** argv)
                 int32_t* flags = (int32_t*)colour_space_flags(&live_settings, space);
                 flags[0] = flags[1] = flags[2] = -1;
                 // The built-in colour wheel: an image of smooth hues, as photographs have.
-                if (!build_builtin_pattern(&prepared_image, w, h, never_cancel))
+                if (!build_builtin_pattern(&prepared_image, &live_settings, w, h, never_cancel))
                     return 1;
                 report(names[space - 1], w, h, depth, frame_ms(b, true), base);
                 release_colour_space_image(&prepared_image);
@@ -229,7 +230,7 @@ int main(int argc, char** argv)
             live_settings.UseColorSpace = ColourSpaceHLS;
             memcpy(live_settings.ColorSpaceFlags_HLS, default_settings.ColorSpaceFlags_HLS,
                    sizeof live_settings.ColorSpaceFlags_HLS);
-            if (!build_builtin_pattern(&prepared_image, w, h, never_cancel))
+            if (!build_builtin_pattern(&prepared_image, &live_settings, w, h, never_cancel))
                 return 1;
             report("image HLS, defaults", w, h, 32, frame_ms(b, true), base);
             if (prepared_image.hue_parts && prepared_image.channels12 && w % 8 == 0)
@@ -243,14 +244,14 @@ int main(int argc, char** argv)
 
     live_settings.ImageSource = NoImage;
     live_settings.PaletteSource = FunkyPalette;
-    init_colour_waves();
+    init_colour_waves(&live_settings);
     const char* spaces[] = {"RGB", "HSV", "HLS"};
     for (int space = 1; space <= 3 && wanted("funky palette"); space++) {
         live_settings.FunkyPaletteEffectColourSpace = space;
         for (int depth : {8, 32}) {
             double ms = time_ms([&] {
                 advance_colour_waves(1.0f);
-                build_funky_palette(shifts_for_depth(depth), plasma.colour_wave_phase);
+                build_funky_palette(&live_settings, shifts_for_depth(depth), plasma.colour_wave_phase);
             });
             std::printf("funky palette %s     %2d bpp %8.4f ms per build\n", spaces[space - 1], depth, ms);
         }

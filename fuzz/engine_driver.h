@@ -15,6 +15,7 @@
 #include "plasma/plasma_state.h"
 #include "plasma/render_paths.h"
 #include "plasma/wave_tables.h"
+#include "dialog/live_settings.h"
 #include "settings/settings.h"
 
 inline bool never_cancel()
@@ -56,7 +57,7 @@ inline void run_engine(const EngineRun& r)
 
     bool image_ok = true;
     if (r.image == 1) {
-        image_ok = build_builtin_pattern(&image, r.width, r.height, never_cancel);
+        image_ok = build_builtin_pattern(&image, &live_settings, r.width, r.height, never_cancel);
     } else if (r.image == 2) {
         BITMAP* source = create_bitmap_ex(r.depth, r.width, r.height);
         PALETTE palette;
@@ -73,21 +74,21 @@ inline void run_engine(const EngineRun& r)
                     v = (v << 8) | r.pixels[(k + b) % r.pixel_count];
                 putpixel(source, x, y, (int)(v & ((1u << (r.depth == 32 ? 31 : r.depth)) - 1)));
             }
-        image_ok = build_colour_space_image(&image, source, palette, never_cancel);
+        image_ok = build_colour_space_image(&image, &live_settings, source, palette, never_cancel);
         destroy_bitmap(source);
     }
 
-    if (image_ok && build_wave_tables(r.width, r.height)) {
-        reset_intensity(r.refresh_rate);
-        init_colour_waves();
+    if (image_ok && build_wave_tables(&live_settings, r.width, r.height)) {
+        reset_intensity(&live_settings, r.refresh_rate);
+        init_colour_waves(&live_settings);
         for (float t : r.ticks) {
-            advance_time(t, r.refresh_rate);
+            advance_time(&live_settings, t, r.refresh_rate);
             uint8_t intensity = get_current_intensity();
-            compute_plasma_field(!live_settings.FullIntensityWrap && !clut_active, intensity);
+            compute_plasma_field(&live_settings, !live_settings.FullIntensityWrap && !clut_active, intensity);
             const ChannelShifts shifts = shifts_for_depth(r.depth);
             build_simple_palette(shifts, intensity);
-            build_funky_palette(shifts, plasma.colour_wave_phase);
-            render_plasma(target, &image);
+            build_funky_palette(&live_settings, shifts, plasma.colour_wave_phase);
+            render_plasma(target, &live_settings, &image);
         }
     }
     free_wave_tables();

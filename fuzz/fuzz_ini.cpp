@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // malformed UTF-8, on which it does not return.
     std::string text = config_text_for_reader((const char*)data, size);
     set_config_data(text.data(), (int)text.size());
-    transfer_settings(false);
+    transfer_settings(&live_settings, false);
     uint8_t numbers[8];
     for (int i = 0; i < 8; i++)
         numbers[i] = size ? data[(size_t)i * 131 % size] : 0;
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     run.pixels = data;
     run.pixel_count = size;
     run_engine(run);
-    transfer_settings(true);
-    transfer_settings(false);
+    transfer_settings(&live_settings, true);
+    transfer_settings(&live_settings, false);
     return 0;
 }

@@ -23,9 +23,10 @@ void scale_custom_palette(int depth)
     }
 }
 
-ColourPreparation prepare_colour_table(int depth, ChannelShifts shifts, PaletteFileReader read_palette)
+ColourPreparation prepare_colour_table(const Settings* settings, int depth, ChannelShifts shifts,
+                                       PaletteFileReader read_palette)
 {
-    const Settings& s = live_settings;
+    const Settings& s = *settings;
     for (int i = 0; i < PAL_SIZE; i++) {
         colour_table[i].r = (unsigned char)(i >> shifts.red);
         colour_table[i].g = (unsigned char)(i >> shifts.green);

@@ -31,11 +31,11 @@ int low_16_bits(long double v)
 
 }  // namespace
 
-void build_funky_palette(ChannelShifts shifts, const float colour_wave_phase[3])
+void build_funky_palette(const Settings* s, ChannelShifts shifts, const float colour_wave_phase[3])
 {
     const int sr = shifts.red, sg = shifts.green, sb = shifts.blue;
-    const int space = live_settings.FunkyPaletteEffectColourSpace;
-    const StimulationWaveSettings* waves = live_settings.PlasmaColourSpaceStimulationWave;
+    const int space = s->FunkyPaletteEffectColourSpace;
+    const StimulationWaveSettings* waves = s->PlasmaColourSpaceStimulationWave;
 
     float step[3], pos[3];
     for (int k = 0; k < 3; k++) {

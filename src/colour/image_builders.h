@@ -9,5 +9,6 @@
 
 typedef bool (*CancelTest)();
 
-bool build_colour_space_image(ColourSpaceImage* image, BITMAP* bitmap, const RGB* palette, CancelTest cancel);
-bool build_builtin_pattern(ColourSpaceImage* image, int width, int height, CancelTest cancel);
+bool build_colour_space_image(ColourSpaceImage* image, const Settings* s, BITMAP* bitmap, const RGB* palette,
+                              CancelTest cancel);
+bool build_builtin_pattern(ColourSpaceImage* image, const Settings* s, int width, int height, CancelTest cancel);

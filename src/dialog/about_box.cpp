@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dialog/live_settings.h"
 #include "platform/linked_library.h"
 #include "resources/dialog_ids.h"
-#include "settings/settings.h"
 
 // allegro_id of the linked library reads "Allegro <version>, <platform>".
 static void linked_allegro_id(char* version, char* platform, size_t size)

@@ -1,8 +1,8 @@
 #include "dialog/control_states.h"
 
+#include "dialog/live_settings.h"
 #include "platform/dialog_manager.h"
 #include "resources/dialog_ids.h"
-#include "settings/settings.h"
 
 static void enable(HWND dialog, int id, bool on)
 {

@@ -80,9 +80,9 @@ void destroy_pages(int count)
     }
 }
 
-bool choose_and_set_mode(ScreenMode wanted, int* w, int* h, int* d)
+bool choose_and_set_mode(const Settings* settings, ScreenMode wanted, int* w, int* h, int* d)
 {
-    const Settings& s = live_settings;
+    const Settings& s = *settings;
     bool give_up = false;
     ScreenMode m = wanted;
 
@@ -101,7 +101,7 @@ bool choose_and_set_mode(ScreenMode wanted, int* w, int* h, int* d)
     }
 
     GFX_MODE_LIST* list = get_gfx_mode_list(FULL_SCREEN_DRIVER);
-    m = search_mode_list(list, m);
+    m = search_mode_list(settings, list, m);
     if (list)
         destroy_gfx_mode_list(list);
 

@@ -13,7 +13,7 @@ bool set_mode_and_buffers(int driver, int width, int height);
 // Sets `wanted`, or after a refusal (with the image resolution in use) a mode
 // from the driver's list; (w, h, d) is then what is on the screen. False once
 // the user has been told on the error screen, or the timers could not start.
-bool choose_and_set_mode(ScreenMode wanted, int* w, int* h, int* d);
+bool choose_and_set_mode(const Settings* s, ScreenMode wanted, int* w, int* h, int* d);
 // Destroys the first `count` video pages; null ones are skipped.
 void destroy_pages(int count);
 // The 640 x 480 magenta-on-black error screen; waits for input.

@@ -146,17 +146,17 @@ void treat_desktop_as_unreadable()
     desktop_unreadable = true;
 }
 
-int effective_image_source()
+int effective_image_source(const Settings* s)
 {
-    if (builtin_for_desktop && live_settings.ImageSource == Desktop)
+    if (builtin_for_desktop && s->ImageSource == Desktop)
         return BuiltInImage;
-    return live_settings.ImageSource;
+    return s->ImageSource;
 }
 
-bool acquire_source_image()
+bool acquire_source_image(const Settings* s)
 {
     builtin_for_desktop = false;
-    switch (live_settings.ImageSource) {
+    switch (s->ImageSource) {
     case DesktopWallpaper: {
         char name[WALLPAPER_NAME_SIZE];
         if (!get_wallpaper_name(name, sizeof name))
@@ -172,7 +172,7 @@ bool acquire_source_image()
         return load_source_file(name);
     }
     case ImageFile:
-        return load_source_file(live_settings.ImageFileName);
+        return load_source_file(s->ImageFileName);
     case Desktop:
         return capture_source_desktop();
     default:

@@ -36,13 +36,13 @@ bool replace_source_image(BITMAP* fitted)
 
 }  // namespace
 
-bool fit_image(int width, int height)
+bool fit_image(const Settings* settings, int width, int height)
 {
     if (!source_image)
         return true;
     match_source_pixel_layout();
 
-    const Settings& s = live_settings;
+    const Settings& s = *settings;
     int aw = width, ah = height;
     if (s.ConfineEverythingToSquare)
         aw = ah = std::min(width, height);

@@ -4,7 +4,7 @@
 #include "image/image_source.h"
 #include "settings/settings.h"
 
-bool prepare_image_palette_8bpp(bool full_screen)
+bool prepare_image_palette_8bpp(const Settings* s, bool full_screen)
 {
     RGB_MAP* map = (RGB_MAP*)malloc(sizeof(RGB_MAP));
     if (!map)
@@ -14,7 +14,7 @@ bool prepare_image_palette_8bpp(bool full_screen)
 
     PALETTE builtin_palette;
     const RGB* palette = source_palette;
-    if (effective_image_source() == BuiltInImage) {
+    if (effective_image_source(s) == BuiltInImage) {
         generate_332_palette(builtin_palette);
         palette = builtin_palette;
     }

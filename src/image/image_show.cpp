@@ -18,23 +18,23 @@ void show_image_centred(BITMAP* image, const RGB* palette, bool full_screen, int
     unselect_palette();
 }
 
-bool prepare_image(bool full_screen, int width, int height, int depth)
+bool prepare_image(const Settings* s, bool full_screen, int width, int height, int depth)
 {
     if (source_image) {
         show_image_centred(source_image, source_palette, full_screen, width, height, depth);
         return true;
     }
-    const int image_source = effective_image_source();
+    const int image_source = effective_image_source(s);
     if (image_source != NoImage && full_screen)
         textout_centre_ex(screen, font, "Please wait while building and converting the image", SCREEN_W / 2,
                           SCREEN_H / 2 - text_height(font) / 2, makecol_depth(depth, 255, 255, 255),
                           makecol_depth(depth, 0, 0, 0));
 
     int aw = width, ah = height;
-    if (live_settings.ConfineEverythingToSquare)
+    if (s->ConfineEverythingToSquare)
         aw = ah = std::min(width, height);
     if (image_source == BuiltInImage) {
-        if (!build_builtin_pattern(&image_record, aw, ah, should_stop))
+        if (!build_builtin_pattern(&image_record, s, aw, ah, should_stop))
             return false;
     } else if (image_source != NoImage) {
         return false;

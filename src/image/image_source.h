@@ -5,6 +5,7 @@
 #include <allegro.h>
 
 #include "colour/colour_space_image.h"
+#include "settings/settings.h"
 
 // The prepared image; its size is the plasma size when it holds pixels.
 extern ColourSpaceImage image_record;
@@ -17,24 +18,24 @@ extern int source_width, source_height, source_depth;
 // Called by setup_display in this order: acquire_source_image; after the mode
 // is set fit_image, prepare_image_palette_8bpp (8 bpp modes with an image),
 // prepare_image; after the draw target exists convert_source_image.
-bool acquire_source_image();
+bool acquire_source_image(const Settings* s);
 // From now on the Desktop source is never read from the screen (there is no
 // X screen to read): the wallpaper or the built-in pattern stands in.
 void treat_desktop_as_unreadable();
 // The image source the run really uses: the Desktop source becomes the
 // built-in pattern when neither the screen nor the wallpaper could be read.
-int effective_image_source();
+int effective_image_source(const Settings* s);
 // For runs that are rebuilt at new sizes while their window shows: the
 // desktop is read at the first acquisition only, and later ones get that
 // picture again (a new read would show the run's own window).
 void keep_first_desktop_capture();
 void forget_desktop_capture();
-bool fit_image(int width, int height);
+bool fit_image(const Settings* s, int width, int height);
 // Makes rgb_map (allocated with malloc; display.owns_rgb_map is set, and
 // release_display frees it) and sets the image's palette.
-bool prepare_image_palette_8bpp(bool full_screen);
-bool prepare_image(bool full_screen, int width, int height, int depth);
-bool convert_source_image();
+bool prepare_image_palette_8bpp(const Settings* s, bool full_screen);
+bool prepare_image(const Settings* s, bool full_screen, int width, int height, int depth);
+bool convert_source_image(const Settings* s);
 void show_image_centred(BITMAP* image, const RGB* palette, bool full_screen, int width, int height, int depth);
 
 // Where Allegro puts red, green and blue in a pixel of one depth. Setting a

@@ -6,26 +6,26 @@
 #include "plasma/wave_numbers.h"
 #include "settings/settings.h"
 
-void advance_time(float ticks, int refresh_rate)
+void advance_time(const Settings* settings, float ticks, int refresh_rate)
 {
-    const Settings& s = live_settings;
+    const Settings& s = *settings;
     // A rate of 0 would make every step infinite; the driver's fall-back is 60.
     int rate = refresh_rate > 0 ? refresh_rate : 60;
     float unit = (float)((long double)TIME_UNITS_PER_SECOND / rate);
 
-    advance_plasma((float)((long double)s.GlobalSpeed * s.GlobalPlasmaSpeed * ticks * unit));
+    advance_plasma(settings, (float)((long double)s.GlobalSpeed * s.GlobalPlasmaSpeed * ticks * unit));
     if (s.ImageSource == NoImage && s.PaletteSource == FunkyPalette)
         advance_colour_waves((float)((long double)s.GlobalSpeed * s.GlobalPlasmaColourSpeed * ticks * unit));
-    advance_intensity(ticks);
+    advance_intensity(settings, ticks);
 }
 
-void advance_plasma(float dt)
+void advance_plasma(const Settings* s, float dt)
 {
     for (int n = 0; n < 4; n++) {
         plasma.source_phase_x[n] = (float)(plasma.source_phase_x[n] + (long double)plasma.source_speed_x[n] * dt);
         plasma.source_phase_y[n] = (float)(plasma.source_phase_y[n] + (long double)plasma.source_speed_y[n] * dt);
     }
-    long double rolled = plasma.roll + (long double)live_settings.PlasmaRollSpeed * dt;
+    long double rolled = plasma.roll + (long double)s->PlasmaRollSpeed * dt;
     plasma.roll = (float)std::fmod(rolled, 256.0L);
 }
 
@@ -36,18 +36,18 @@ void advance_colour_waves(float dt)
             (float)(plasma.colour_wave_phase[i] + (long double)plasma.colour_wave_speed[i] * dt);
 }
 
-void init_colour_waves()
+void init_colour_waves(const Settings* s)
 {
     for (int i = 0; i < 3; i++) {
-        const StimulationWaveSettings& w = live_settings.PlasmaColourSpaceStimulationWave[i];
+        const StimulationWaveSettings& w = s->PlasmaColourSpaceStimulationWave[i];
         plasma.colour_wave_phase[i] = degrees_to_radians(w.Phase);
         plasma.colour_wave_speed[i] = angular_speed(w.Frequency);
     }
 }
 
-void reset_intensity(int refresh_rate)
+void reset_intensity(const Settings* settings, int refresh_rate)
 {
-    const Settings& s = live_settings;
+    const Settings& s = *settings;
     uint8_t target = s.Intensity;
     float rise = s.IntensityRiseTime;
     if (target != 0 && rise != 0.0f)
@@ -57,9 +57,9 @@ void reset_intensity(int refresh_rate)
     plasma.intensity_changed = -1;
 }
 
-void advance_intensity(float ticks)
+void advance_intensity(const Settings* s, float ticks)
 {
-    uint8_t target = live_settings.Intensity;
+    uint8_t target = s->Intensity;
     if (plasma.current_intensity >= target)
         return;
     float a = (float)((long double)plasma.intensity_accumulator + ticks);

@@ -28,12 +28,12 @@ int image_pixel_format(int depth)
 
 }  // namespace
 
-void render_image_plasma(BITMAP* target, const ColourSpaceImage& image)
+void render_image_plasma(BITMAP* target, const Settings* s, const ColourSpaceImage& image)
 {
     const int width = image.width;
     const int height = image.height;
-    const int space = live_settings.UseColorSpace;
-    const int32_t* flags = colour_space_flags(&live_settings, space);
+    const int space = s->UseColorSpace;
+    const int32_t* flags = colour_space_flags(s, space);
     // No conversion exists for other spaces (the image holds zeros then).
     if (!flags || !plasma.plasma_field || width <= 0 || height <= 0)
         return;
@@ -45,7 +45,7 @@ void render_image_plasma(BITMAP* target, const ColourSpaceImage& image)
     // Without an RGB map, makecol8 searches the palette: only the reference does that.
     if (format < 0 || (format == ImagePixelsMapped8 && !rgb_map)) {
         if (format >= 0)
-            render_image_plasma_reference(target, image);
+            render_image_plasma_reference(target, s, image);
         return;
     }
 

@@ -114,12 +114,12 @@ void draw_in_space(BITMAP* target, const ColourSpaceImage& image, const ImageSpa
 
 }  // namespace
 
-void render_image_plasma_reference(BITMAP* target, const ColourSpaceImage& image)
+void render_image_plasma_reference(BITMAP* target, const Settings* s, const ColourSpaceImage& image)
 {
     const int width = image.width;
     const int height = image.height;
-    const int space = live_settings.UseColorSpace;
-    const int32_t* flags = colour_space_flags(&live_settings, space);
+    const int space = s->UseColorSpace;
+    const int32_t* flags = colour_space_flags(s, space);
     // No conversion exists for other spaces (the image holds zeros then).
     if (!flags || !plasma.plasma_field || width <= 0 || height <= 0)
         return;

@@ -51,9 +51,9 @@ float wave_number(float scale, float seed)
     return (float)(1.0L / ((long double)scale * seed));
 }
 
-bool build_wave_tables(int width, int height)
+bool build_wave_tables(const Settings* settings, int width, int height)
 {
-    const Settings& s = live_settings;
+    const Settings& s = *settings;
     plasma.half_width = (width + 1) >> 1;
     plasma.half_height = (height + 1) >> 1;
     if (plasma.half_width <= 0 || plasma.half_height <= 0)

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "dialog/live_settings.h"
 #include "dialog/settings_dialog.h"
 #include "platform/focus_window.h"
 #include "platform/wayland_overlay.h"
-#include "settings/settings.h"
 #include "shell/preview.h"
 #include "shell/screensaver_run.h"
 #include "shell/wayland_run.h"

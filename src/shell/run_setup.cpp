@@ -7,6 +7,7 @@
 
 #include "colour/colour_preparation.h"
 #include "colour/colour_space_image.h"
+#include "dialog/live_settings.h"
 #include "display/depths.h"
 #include "display/display_setup.h"
 #include "display/display_state.h"
@@ -16,12 +17,11 @@
 #include "image/image_source.h"
 #include "plasma/plasma_motion.h"
 #include "plasma/wave_tables.h"
-#include "settings/settings.h"
 
 bool prepare_colours(int depth)
 {
     const Settings& s = live_settings;
-    switch (prepare_colour_table(depth, shifts_for_depth(depth), load_image_palette)) {
+    switch (prepare_colour_table(&s, depth, shifts_for_depth(depth), load_image_palette)) {
     case PaletteFileMissing:
         show_error_and_wait("ERROR: %s: This file does not exist!", s.ExternalPaletteFileName);
         return false;
@@ -32,7 +32,7 @@ bool prepare_colours(int depth)
         break;
     }
     if (s.PaletteSource == FunkyPalette)
-        init_colour_waves();
+        init_colour_waves(&s);
     return true;
 }
 
@@ -59,7 +59,7 @@ bool setup_display(bool full_screen, int width, int height, int depth)
 
     display.effective_rendering_type = full_screen ? s.RenderingType : DoubleBuffered;
 
-    if (!acquire_source_image())
+    if (!acquire_source_image(&s))
         return false;
 
     if (source_width == 0 || source_height == 0 || source_depth == 0) {
@@ -69,18 +69,18 @@ bool setup_display(bool full_screen, int width, int height, int depth)
             source_depth = 32;
         }
     }
-    source_depth = adjusted_source_depth(source_depth);
+    source_depth = adjusted_source_depth(&s, source_depth);
 
     int w, h, d;
     if (!full_screen) {
         w = width, h = height, d = depth;
         display.refresh_rate = 60;
         display.refresh_rate_guessed = true;
-    } else if (!choose_and_set_mode(wanted_mode(source_width, source_height, source_depth), &w, &h, &d)) {
+    } else if (!choose_and_set_mode(&s, wanted_mode(&s, source_width, source_height, source_depth), &w, &h, &d)) {
         return false;
     }
 
-    if (source_image && !fit_image(w, h))
+    if (source_image && !fit_image(&s, w, h))
         return false;
 
     display.owns_rgb_map = false;
@@ -89,11 +89,11 @@ bool setup_display(bool full_screen, int width, int height, int depth)
             return false;
     } else {
         clut_active = false;
-        if (d == 8 && !prepare_image_palette_8bpp(full_screen))
+        if (d == 8 && !prepare_image_palette_8bpp(&s, full_screen))
             return false;
     }
 
-    if (!prepare_image(full_screen, w, h, d))
+    if (!prepare_image(&s, full_screen, w, h, d))
         return false;
 
     switch (display.effective_rendering_type) {
@@ -132,7 +132,7 @@ bool setup_display(bool full_screen, int width, int height, int depth)
         break;
     }
 
-    if (source_image && !convert_source_image()) {
+    if (source_image && !convert_source_image(&s)) {
         if (display.effective_rendering_type == DoubleBuffered && display.draw_target) {
             destroy_bitmap(display.draw_target);
             display.draw_target = nullptr;
@@ -181,12 +181,12 @@ bool start_run(bool full_screen, int width, int height, int depth)
     }
     int w = 0, h = 0;
     get_plasma_size(&w, &h);
-    if (!build_wave_tables(w, h)) {
+    if (!build_wave_tables(&live_settings, w, h)) {
         free_wave_tables();
         release_display(full_screen);
         return false;
     }
-    reset_intensity(display.refresh_rate);
+    reset_intensity(&live_settings, display.refresh_rate);
     return true;
 }
 

@@ -4,12 +4,12 @@
 #include <jpgalleg.h>
 #include <loadpng.h>
 
+#include "dialog/live_settings.h"
 #include "image/image_file_loader.h"
 #include "platform/desktop_capture.h"
 #include "platform/host_screenshot.h"
 #include "platform/root_pixmap.h"
 #include "platform/wallpaper.h"
-#include "settings/settings.h"
 
 namespace {
 

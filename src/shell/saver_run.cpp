@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "dialog/live_settings.h"
 #include "display/library_start.h"
 #include "platform/run_window.h"
 #include "platform/termination_signals.h"
 #include "platform/wayland_overlay.h"
 #include "platform/window_frame.h"
-#include "settings/settings.h"
 #include "shell/entry.h"
 #include "shell/saver_desktop.h"
 #include "shell/screensaver_run.h"
@@ -52,7 +52,7 @@ int run_saver(const SaverOptions& options)
     if (own_window)
         own_window_size(width, height, &width, &height);
 
-    if (!start_library(false, true, true)) {
+    if (!start_library(false, true, &live_settings)) {
         fprintf(stderr, "lumivortex-saver: Allegro did not start\n");
         return 1;
     }

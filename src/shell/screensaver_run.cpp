@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 
+#include "dialog/live_settings.h"
 #include "display/display_state.h"
 #include "display/library_start.h"
 #include "display/run_control.h"
@@ -10,7 +11,6 @@
 #include "platform/allegro_x11.h"
 #include "platform/termination_signals.h"
 #include "platform/x_server_loss.h"
-#include "settings/settings.h"
 #include "shell/entry.h"
 #include "shell/fps_ring.h"
 #include "shell/frame.h"
@@ -38,7 +38,7 @@ int run_screensaver(bool library_started, bool open_ini, bool load_settings)
 
     // Our own library start only: the library must not be running yet.
     bool background_ours = !library_started && take_over_allegro_background();
-    if (!library_started && !start_library(true, open_ini, load_settings)) {
+    if (!library_started && !start_library(true, open_ini, load_settings ? &live_settings : nullptr)) {
         if (background_ours)
             give_back_allegro_background();
         return -1;
@@ -111,7 +111,7 @@ void main_loop()
                 poll_keyboard();
             if (mouse_needs_poll())
                 poll_mouse();
-            advance_time((float)n, display.refresh_rate);
+            advance_time(&live_settings, (float)n, display.refresh_rate);
             run_control.frame_ticks -= n;
         }
 

@@ -4,10 +4,10 @@
 #include <allegro/internal/aintern.h>
 
 #include "colour/colour_table.h"
+#include "dialog/live_settings.h"
 #include "display/display_state.h"
 #include "display/run_control.h"
 #include "plasma/plasma_state.h"
-#include "settings/settings.h"
 #include "shell/screensaver_run.h"
 
 namespace {

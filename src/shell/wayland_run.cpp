@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "dialog/live_settings.h"
 #include "display/display_state.h"
 #include "display/library_start.h"
 #include "display/run_control.h"
@@ -19,7 +20,6 @@
 #include "platform/wayland_overlay.h"
 #include "platform/window_frame.h"
 #include "platform/window_image.h"
-#include "settings/settings.h"
 #include "shell/engine_records.h"
 #include "shell/fps_ring.h"
 #include "shell/frame_report.h"
@@ -91,7 +91,7 @@ void advance_real_time(OutputPlasma* o, int64_t now_ns)
         elapsed = 0;
     if (elapsed > LONGEST_STEP_NS)
         elapsed = LONGEST_STEP_NS;
-    advance_time((float)((double)elapsed / NS_PER_SECOND * TIME_UNITS_PER_SECOND), display.refresh_rate);
+    advance_time(&live_settings, (float)((double)elapsed / NS_PER_SECOND * TIME_UNITS_PER_SECOND), display.refresh_rate);
 }
 
 void book_tenths(OutputPlasma* o, int64_t now_ns)
@@ -175,7 +175,7 @@ void on_termination() {}
 int run_wayland(WaylandRunKind kind, bool open_ini, bool load_settings, bool show_fps, const char* program,
                 bool in_process)
 {
-    if (!start_library(false, open_ini, load_settings)) {
+    if (!start_library(false, open_ini, load_settings ? &live_settings : nullptr)) {
         fprintf(stderr, "%s: Allegro did not start\n", program);
         return 1;
     }

@@ -5,6 +5,7 @@
 
 #include <csignal>
 
+#include "dialog/live_settings.h"
 #include "display/display_state.h"
 #include "display/run_control.h"
 #include "image/image_source.h"
@@ -97,7 +98,7 @@ void advance_by_pacing(int64_t now_ns)
 {
     WindowRun& r = window_run;
     if (r.pacing == PreviewPacing) {
-        advance_time(PREVIEW_TICKS_PER_PERIOD, display.refresh_rate);
+        advance_time(&live_settings, PREVIEW_TICKS_PER_PERIOD, display.refresh_rate);
         return;
     }
     // Real time, in ticks of 1/60 s, so the motion has full-screen speed.
@@ -106,7 +107,7 @@ void advance_by_pacing(int64_t now_ns)
         elapsed = 0;
     if (elapsed > LONGEST_STEP_NS)
         elapsed = LONGEST_STEP_NS;
-    advance_time((float)((double)elapsed / NS_PER_SECOND * TIME_UNITS_PER_SECOND), display.refresh_rate);
+    advance_time(&live_settings, (float)((double)elapsed / NS_PER_SECOND * TIME_UNITS_PER_SECOND), display.refresh_rate);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "colour/image_builders.h"
 #include "colour_test_support.h"
+#include "dialog/live_settings.h"
 #include "settings/settings.h"
 
 namespace {
@@ -35,7 +36,7 @@ protected:
     // Builds from `bitmap` and returns its words; the bitmap's size must match.
     std::vector<uint32_t> build(const RGB* palette = nullptr)
     {
-        EXPECT_TRUE(build_colour_space_image(&image, bitmap, palette, should_stop));
+        EXPECT_TRUE(build_colour_space_image(&image, &live_settings, bitmap, palette, should_stop));
         EXPECT_EQ(image.width, bitmap->w);
         EXPECT_EQ(image.height, bitmap->h);
         if (!colour_space_image_valid(&image))

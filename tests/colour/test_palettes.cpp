@@ -8,6 +8,7 @@
 #include "colour/palettes.h"
 #include "display/depths.h"
 #include "plasma/plasma_state.h"
+#include "dialog/live_settings.h"
 #include "settings/settings.h"
 
 namespace {
@@ -95,7 +96,7 @@ TEST_F(FunkyPalette, RgbWaveValues)
     // Phase pi/2: a = 2 gives 255.9995, truncated to 255. Phase 0: a = 1
     // gives 127.99975 -> 127. Phase -pi/2: a = 0 (a hair above) -> 0.
     set_waves(1.0f, 1, HALF_PI, 0.0f, -HALF_PI);
-    build_funky_palette(shifts_for_depth(32), plasma.colour_wave_phase);
+    build_funky_palette(&live_settings, shifts_for_depth(32), plasma.colour_wave_phase);
     EXPECT_EQ(colour_table[0].r, 255);
     EXPECT_EQ(colour_table[0].g, 127);
     EXPECT_EQ(colour_table[0].b, 0);
@@ -107,11 +108,11 @@ TEST_F(FunkyPalette, RgbWaveValues)
     EXPECT_EQ(colour_table[64].b, 127);
 
     // In 16 bpp the same waves land in 5-6-5 widths.
-    build_funky_palette(shifts_for_depth(16), plasma.colour_wave_phase);
+    build_funky_palette(&live_settings, shifts_for_depth(16), plasma.colour_wave_phase);
     EXPECT_EQ(colour_table[0].r, 31);
     EXPECT_EQ(colour_table[0].g, 31);  // 127 >> 2
     EXPECT_EQ(colour_table[64].g, 63);
-    build_funky_palette(shifts_for_depth(8), plasma.colour_wave_phase);
+    build_funky_palette(&live_settings, shifts_for_depth(8), plasma.colour_wave_phase);
     EXPECT_EQ(colour_table[0].r, 63);
 }
 
@@ -120,14 +121,14 @@ TEST_F(FunkyPalette, NoCyclesMeansOneColourThatMovesWithThePhase)
     for (int space : {ColourSpaceRGB, ColourSpaceHSV, ColourSpaceHLS}) {
         live_settings.FunkyPaletteEffectColourSpace = space;
         set_waves(0.7f, 0, 0.3f, 1.1f, 2.0f);
-        build_funky_palette(shifts_for_depth(32), plasma.colour_wave_phase);
+        build_funky_palette(&live_settings, shifts_for_depth(32), plasma.colour_wave_phase);
         const Entry first = entry(0);
         for (int i = 1; i < 256; i++) {
             const Entry e = entry(i);
             ASSERT_TRUE(e.r == first.r && e.g == first.g && e.b == first.b) << "space " << space << " entry " << i;
         }
         set_waves(0.7f, 0, 0.3f + 1.0f, 1.1f + 1.0f, 2.0f + 1.0f);
-        build_funky_palette(shifts_for_depth(32), plasma.colour_wave_phase);
+        build_funky_palette(&live_settings, shifts_for_depth(32), plasma.colour_wave_phase);
         const Entry moved = entry(0);
         EXPECT_FALSE(moved.r == first.r && moved.g == first.g && moved.b == first.b) << "space " << space;
     }
@@ -153,7 +154,7 @@ TEST_F(FunkyPalette, HsvAndHlsWorkedValues)
     for (const Case& c : cases) {
         live_settings.FunkyPaletteEffectColourSpace = c.space;
         set_waves(1.0f, 1, c.phase, c.phase, c.phase);
-        build_funky_palette(shifts_for_depth(32), plasma.colour_wave_phase);
+        build_funky_palette(&live_settings, shifts_for_depth(32), plasma.colour_wave_phase);
         const Entry e = entry(0);
         EXPECT_TRUE(e.r == c.expected.r && e.g == c.expected.g && e.b == c.expected.b)
             << "space " << c.space << " phase " << c.phase << ": " << e.r << "," << e.g << "," << e.b;
@@ -166,7 +167,7 @@ TEST_F(FunkyPalette, UnknownColourSpaceLeavesTheTableButMarksIt)
         fill_table(0x5A);
         palette_dirty = false;
         live_settings.FunkyPaletteEffectColourSpace = space;
-        build_funky_palette(shifts_for_depth(32), plasma.colour_wave_phase);
+        build_funky_palette(&live_settings, shifts_for_depth(32), plasma.colour_wave_phase);
         for (int i = 0; i < 256; i++)
             ASSERT_TRUE(colour_table[i].r == 0x5A && colour_table[i].g == 0x5A && colour_table[i].b == 0x5A) << i;
         EXPECT_TRUE(palette_dirty) << space;
@@ -182,13 +183,13 @@ TEST_F(FunkyPalette, WildAmplitudesWrapWithoutFault)
         live_settings.FunkyPaletteEffectColourSpace = space;
         for (float amplitude : amplitudes) {
             set_waves(amplitude, 3, 0.2f, 0.4f, 0.6f);
-            build_funky_palette(shifts_for_depth(32), plasma.colour_wave_phase);
+            build_funky_palette(&live_settings, shifts_for_depth(32), plasma.colour_wave_phase);
         }
     }
     // a = 1.5 x 1 + 1 = 2.5 at phase pi/2: trunc(319.99937) = 319, low byte 63.
     live_settings.FunkyPaletteEffectColourSpace = ColourSpaceRGB;
     set_waves(1.5f, 1, HALF_PI, HALF_PI, HALF_PI);
-    build_funky_palette(shifts_for_depth(32), plasma.colour_wave_phase);
+    build_funky_palette(&live_settings, shifts_for_depth(32), plasma.colour_wave_phase);
     EXPECT_EQ(colour_table[0].r, 63);
 }
 

@@ -10,6 +10,7 @@
 #include "colour/colour_preparation.h"
 #include "display/depths.h"
 #include "image/image_file_loader.h"
+#include "dialog/live_settings.h"
 #include "settings/settings.h"
 #include "temp_dir.h"
 
@@ -26,7 +27,7 @@ protected:
 
     static bool prepare_colours(int depth)
     {
-        return prepare_colour_table(depth, shifts_for_depth(depth), load_image_palette) == ColoursPrepared;
+        return prepare_colour_table(&live_settings, depth, shifts_for_depth(depth), load_image_palette) == ColoursPrepared;
     }
 
     // An 8-bit file whose palette entry i holds (i & 63, 63 - (i & 63), (i * 5) & 63).
@@ -131,7 +132,7 @@ TEST_F(PrepareColours, MissingOrUnreadablePaletteFileFails)
     } cases[] = {{dir.file("missing.pcx"), PaletteFileMissing}, {dir.file("broken.png"), PaletteFileUnreadable}};
     for (const Case& c : cases) {
         snprintf(live_settings.ExternalPaletteFileName, FILE_NAME_SIZE, "%s", c.name.c_str());
-        EXPECT_EQ(prepare_colour_table(32, shifts_for_depth(32), load_image_palette), c.expected) << c.name;
+        EXPECT_EQ(prepare_colour_table(&live_settings, 32, shifts_for_depth(32), load_image_palette), c.expected) << c.name;
     }
 }
 

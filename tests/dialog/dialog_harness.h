@@ -19,6 +19,7 @@
 #include "platform/open_file_dialog.h"
 #include "resources/dialog_ids.h"
 #include "resources/dialog_templates.h"
+#include "dialog/live_settings.h"
 #include "settings/settings.h"
 #include "xvfb_server.h"
 

@@ -11,6 +11,7 @@
 #include "display/display_state.h"
 #include "display/frame_present.h"
 #include "display/run_control.h"
+#include "dialog/live_settings.h"
 #include "settings/settings.h"
 #include "shell/run_setup.h"
 #include "xvfb_server.h"

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "display/depths.h"
+#include "dialog/live_settings.h"
 #include "settings/settings.h"
 
 TEST(Depths, ByIndex)
@@ -27,7 +28,7 @@ TEST(Depths, AllowedFollowsTheDisableSettings)
     for (const Case& c : cases) {
         live_settings.Disable24BPP = c.disable24;
         live_settings.Disable8BPP = c.disable8;
-        EXPECT_EQ(is_depth_allowed(c.depth), c.allowed) << c.depth << " " << c.disable24 << c.disable8;
+        EXPECT_EQ(is_depth_allowed(&live_settings, c.depth), c.allowed) << c.depth << " " << c.disable24 << c.disable8;
     }
     live_settings.Disable24BPP = live_settings.Disable8BPP = 0;
 }

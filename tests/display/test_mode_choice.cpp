@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "display/mode_choice.h"
+#include "dialog/live_settings.h"
 #include "settings/settings.h"
 
 namespace {
@@ -65,7 +66,7 @@ TEST_F(ModeChoice, SearchThroughTheModeList)
         live_settings.Disable8BPP = c.disable8 ? -1 : 0;
         live_settings.Disable24BPP = c.disable24 ? -1 : 0;
         ModeList list(c.modes);
-        ScreenMode m = search_mode_list(&list.list, c.wanted);
+        ScreenMode m = search_mode_list(&live_settings, &list.list, c.wanted);
         EXPECT_EQ(m.width, c.expected.width) << c.what;
         EXPECT_EQ(m.height, c.expected.height) << c.what;
         EXPECT_EQ(m.depth, c.expected.depth) << c.what;
@@ -74,7 +75,7 @@ TEST_F(ModeChoice, SearchThroughTheModeList)
 
 TEST_F(ModeChoice, NoListLeavesOnlyTheDepth)
 {
-    ScreenMode m = search_mode_list(nullptr, {800, 600, 16});
+    ScreenMode m = search_mode_list(&live_settings, nullptr, {800, 600, 16});
     EXPECT_EQ(m.width, 0);
     EXPECT_EQ(m.height, 0);
     EXPECT_EQ(m.depth, 16);
@@ -96,7 +97,7 @@ TEST_F(ModeChoice, SourceDepthAdjustments)
         live_settings.Disable8BPP = c.disable8 ? -1 : 0;
         live_settings.SetSourceBPPTo32If24 = c.to32if24 ? 1 : 0;
         live_settings.Disable24BPP = c.disable24 ? -1 : 0;
-        EXPECT_EQ(adjusted_source_depth(c.depth), c.expected)
+        EXPECT_EQ(adjusted_source_depth(&live_settings, c.depth), c.expected)
             << c.depth << " bpp, disable8 " << c.disable8 << ", 32 if 24 " << c.to32if24 << ", disable24 "
             << c.disable24;
     }
@@ -120,7 +121,7 @@ TEST_F(ModeChoice, WantedModeIsTheSourceUnlessCustomOrUnknown)
     };
     for (const Case& c : cases) {
         live_settings.ImageResSource = c.res_source;
-        ScreenMode m = wanted_mode(c.w, c.h, c.d);
+        ScreenMode m = wanted_mode(&live_settings, c.w, c.h, c.d);
         EXPECT_EQ(m.width, c.expected.width);
         EXPECT_EQ(m.height, c.expected.height);
         EXPECT_EQ(m.depth, c.expected.depth);

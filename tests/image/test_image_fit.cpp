@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "image/image_source.h"
+#include "dialog/live_settings.h"
 #include "settings/settings.h"
 
 namespace {
@@ -64,7 +65,7 @@ TEST_P(FitImage, PlacesTheImageAsExpected)
     source_image = make_source(c.iw, c.ih, c.depth);
     BITMAP* original = source_image;
 
-    ASSERT_TRUE(fit_image(c.w, c.h));
+    ASSERT_TRUE(fit_image(&live_settings, c.w, c.h));
     ASSERT_NE(source_image, nullptr);
     if (c.unchanged) {
         EXPECT_EQ(source_image, original);
@@ -128,7 +129,7 @@ TEST(FitImageFailure, AreaWithoutPixelsDropsTheImage)
     ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0);
     assign_settings(&live_settings, &default_settings);
     source_image = create_bitmap_ex(32, 64, 64);
-    EXPECT_FALSE(fit_image(0, 600));
+    EXPECT_FALSE(fit_image(&live_settings, 0, 600));
     EXPECT_EQ(source_image, nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "image/image_source.h"
+#include "dialog/live_settings.h"
 #include "settings/settings.h"
 
 namespace {
@@ -58,7 +59,7 @@ TEST_P(PixelLayoutAfterModeSet, ColoursSurviveTheFit)
     source_pixel_layout = current_pixel_layout(c.depth);
 
     set_shifts(c.depth, c.after);
-    ASSERT_TRUE(fit_image(8, 2));  // same size: only the layout changes
+    ASSERT_TRUE(fit_image(&live_settings, 8, 2));  // same size: only the layout changes
     for (int i = 0; i < 4; i++) {
         int p = getpixel(source_image, i, 0);
         int want = makecol_depth(c.depth, colours[i][0], colours[i][1], colours[i][2]);

@@ -15,6 +15,7 @@
 #include "colour/colour_table.h"
 #include "plasma/plasma_state.h"
 #include "plasma/render_paths.h"
+#include "dialog/live_settings.h"
 #include "settings/settings.h"
 
 const int DEPTHS[] = {8, 15, 16, 24, 32};

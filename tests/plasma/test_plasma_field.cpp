@@ -10,6 +10,7 @@
 #include "plasma/plasma_motion.h"
 #include "plasma/plasma_state.h"
 #include "plasma/wave_tables.h"
+#include "dialog/live_settings.h"
 #include "settings/settings.h"
 
 namespace {
@@ -31,7 +32,7 @@ protected:
 
     void build(int width, int height)
     {
-        ASSERT_TRUE(build_wave_tables(width, height));
+        ASSERT_TRUE(build_wave_tables(&live_settings, width, height));
         plasma.roll = 0.0f;
         for (int n = 0; n < 4; n++) {
             plasma.source_phase_x[n] = QUARTER_TURN;
@@ -63,7 +64,7 @@ protected:
         for (int pass = 0; pass < 2; pass++) {
             int shift = 8 * pass;
             fill_distance([&](int i, int j) { return ((rows ? i : j) >> shift) & 0xFF; });
-            compute_plasma_field(false, 0);
+            compute_plasma_field(&live_settings, false, 0);
             bytes[pass] = sample(0, 0);
         }
         return bytes[0] + 256 * bytes[1];
@@ -143,7 +144,7 @@ TEST_F(PlasmaField, SumOfFourWindowsAndRoll)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.roll);
         plasma.roll = c.roll;
-        compute_plasma_field(false, 0);
+        compute_plasma_field(&live_settings, false, 0);
         for (int y = 0; y < 4; y++)
             for (int x = 0; x < 8; x++) {
                 // Windows: source 0 at (4, 2), 1 at (7, 2), 2 at (4, 0), 3 at (4, 2).
@@ -183,11 +184,11 @@ TEST_F(PlasmaField, IntensityFold)
         };
         for (const Run& r : runs) {
             live_settings.ImageSource = r.image_source;
-            compute_plasma_field(true, r.intensity);
+            compute_plasma_field(&live_settings, true, r.intensity);
             int got = r.is_signed ? (int)(int8_t)sample(1, 1) : sample(1, 1);
             EXPECT_EQ(got, r.expected) << "source " << r.image_source << ", I " << (int)r.intensity;
         }
-        compute_plasma_field(false, 96);
+        compute_plasma_field(&live_settings, false, 96);
         EXPECT_EQ(sample(1, 1), c.v);
     }
 }
@@ -198,7 +199,7 @@ TEST_F(PlasmaField, IntensityFold)
 TEST_F(PlasmaField, TwoByTwoPlasma)
 {
     build(2, 2);
-    compute_plasma_field(false, 0);
+    compute_plasma_field(&live_settings, false, 0);
     EXPECT_EQ(plasma.distance_table[0], 121);
     EXPECT_EQ(plasma.sine_table[0], 139);
     EXPECT_EQ(sample(0, 0), (121 + 3 * 139) & 0xFF);

@@ -3,6 +3,7 @@
 
 #include "plasma/plasma_motion.h"
 #include "plasma/plasma_state.h"
+#include "dialog/live_settings.h"
 #include "settings/settings.h"
 
 namespace {
@@ -30,7 +31,7 @@ TEST_F(PlasmaMotion, RollWrapsKeepingItsSign)
     for (const Case& c : cases) {
         live_settings.PlasmaRollSpeed = c.speed;
         plasma.roll = c.start;
-        advance_plasma(c.dt);
+        advance_plasma(&live_settings, c.dt);
         EXPECT_EQ(plasma.roll, c.expected) << c.speed << " x " << c.dt;
     }
 }
@@ -43,10 +44,10 @@ TEST_F(PlasmaMotion, PhasesMoveBySpeedTimesStep)
         plasma.source_phase_x[n] = 1.0f;
         plasma.source_phase_y[n] = 2.0f;
     }
-    advance_plasma(0.0f);
+    advance_plasma(&live_settings, 0.0f);
     EXPECT_EQ(plasma.source_phase_x[3], 1.0f);
     EXPECT_EQ(plasma.source_phase_y[3], 2.0f);
-    advance_plasma(4.0f);
+    advance_plasma(&live_settings, 4.0f);
     for (int n = 0; n < 4; n++) {
         EXPECT_EQ(plasma.source_phase_x[n], 1.0f + (n + 1));
         EXPECT_EQ(plasma.source_phase_y[n], 0.0f);
@@ -83,7 +84,7 @@ TEST_F(PlasmaMotion, AdvanceTimeConvertsTicksToTimeUnits)
         live_settings.PlasmaRollSpeed = 1.0f;
         plasma.source_speed_y[2] = 1.0f;
         plasma.colour_wave_speed[1] = 1.0f;
-        advance_time(c.ticks, c.rate);
+        advance_time(&live_settings, c.ticks, c.rate);
         EXPECT_FLOAT_EQ(plasma.roll, c.expected_units);
         EXPECT_FLOAT_EQ(plasma.source_phase_y[2], c.expected_units);
         EXPECT_FLOAT_EQ(plasma.colour_wave_phase[1], c.expected_colour_units);
@@ -94,7 +95,7 @@ TEST_F(PlasmaMotion, ColourWavesStartFromTheirSettings)
 {
     for (int i = 0; i < 3; i++)
         live_settings.PlasmaColourSpaceStimulationWave[i] = {1.0f, 0.143239f, 1, 90.0f * i};
-    init_colour_waves();
+    init_colour_waves(&live_settings);
     EXPECT_EQ(plasma.colour_wave_phase[0], 0.0f);
     EXPECT_EQ(plasma.colour_wave_phase[1], 1.5707964f);
     EXPECT_NEAR(plasma.colour_wave_speed[2], 0.014999954, 0.5e-9);
@@ -132,13 +133,13 @@ TEST_F(PlasmaMotion, IntensityRise)
         live_settings.Intensity = (uint8_t)c.intensity;
         live_settings.IntensityRiseTime = c.rise_time;
         live_settings.FullIntensityWrap = c.full_wrap;
-        reset_intensity(60);
+        reset_intensity(&live_settings, 60);
         EXPECT_EQ(get_current_intensity(), c.start);
         EXPECT_NE(plasma.intensity_changed, 0);
         int ticks = 0;
         for (const RiseCase::Point& p : c.points) {
             while (ticks < p.ticks) {
-                advance_intensity(1.0f);
+                advance_intensity(&live_settings, 1.0f);
                 ticks++;
             }
             EXPECT_EQ(get_current_intensity(), p.intensity) << "after " << p.ticks << " ticks";
@@ -151,19 +152,19 @@ TEST_F(PlasmaMotion, LongPauseRisesSeveralStepsAndKeepsTheRest)
     live_settings.Intensity = 96;
     live_settings.IntensityRiseTime = 2.0f;
     live_settings.FullIntensityWrap = 0;
-    reset_intensity(60);
+    reset_intensity(&live_settings, 60);
     plasma.intensity_changed = 0;
 
-    advance_intensity(1.0f);  // below one step: gathered only
+    advance_intensity(&live_settings, 1.0f);  // below one step: gathered only
     EXPECT_EQ(get_current_intensity(), 0);
     EXPECT_EQ(plasma.intensity_changed, 0);
 
-    advance_intensity(5.0f);  // 6 ticks: 4 steps of 1.25, 1 left over
+    advance_intensity(&live_settings, 5.0f);  // 6 ticks: 4 steps of 1.25, 1 left over
     EXPECT_EQ(get_current_intensity(), 4);
     EXPECT_FLOAT_EQ(plasma.intensity_accumulator, 1.0f);
     EXPECT_NE(plasma.intensity_changed, 0);
 
-    advance_intensity(100000.0f);  // never past the target
+    advance_intensity(&live_settings, 100000.0f);  // never past the target
     EXPECT_EQ(get_current_intensity(), 96);
 }
 

@@ -53,7 +53,7 @@ protected:
         BITMAP* parent = bitmap(depth, c.target_w + 2 * BORDER, c.target_h + 2 * BORDER, SENTINEL);
         BITMAP* target = create_sub_bitmap(parent, BORDER, BORDER, c.target_w, c.target_h);
         ASSERT_NE(target, nullptr);
-        render_plasma(target, &image);
+        render_plasma(target, &live_settings, &image);
         destroy_bitmap(target);
 
         const uint32_t untouched = sentinel_pixel(depth, SENTINEL);

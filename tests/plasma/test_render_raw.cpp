@@ -17,7 +17,7 @@ TEST_F(RenderRaw, EightBitWritesEachSampleTwiceOnTwoLines)
         clut_active = clut;
         colour_table[0x7F].r = 9;  // never consulted in 8 bpp
         BITMAP* b = bitmap(8, 6, 4, 0xA5);
-        render_plasma(b, &image);
+        render_plasma(b, &live_settings, &image);
         for (int y = 0; y < 4; y++)
             for (int x = 0; x < 6; x++)
                 EXPECT_EQ(pixel(b, x, y), samples[(y / 2) * 3 + x / 2]) << x << "," << y;
@@ -41,7 +41,7 @@ TEST_F(RenderRaw, GreyLevelsWithoutColourTable)
         SCOPED_TRACE(testing::Message() << c.depth << " bpp, sample " << (int)c.sample);
         set_field(1, 1, c.sample);
         BITMAP* b = bitmap(c.depth, 2, 2, 0xA5);
-        render_plasma(b, &image);
+        render_plasma(b, &live_settings, &image);
         for (int y = 0; y < 2; y++)
             for (int x = 0; x < 2; x++)
                 EXPECT_EQ(pixel(b, x, y), c.expected);
@@ -76,7 +76,7 @@ TEST_F(RenderRaw, ColoursThroughTheColourTable)
         colour_table[0x43] = RGB{0, 0, 0, 0};
         _rgb_b_shift_24 = c.blue_shift_24;
         BITMAP* b = bitmap(c.depth, 4, 2, 0xA5);
-        render_plasma(b, &image);
+        render_plasma(b, &live_settings, &image);
         for (int y = 0; y < 2; y++) {
             EXPECT_EQ(pixel(b, 0, y), c.expected);
             EXPECT_EQ(pixel(b, 1, y), c.expected);
@@ -91,7 +91,7 @@ TEST_F(RenderRaw, BlockIsCentredOnTheTarget)
 {
     set_field(2, 2, 0x80);  // a 4 x 4 block
     BITMAP* b = bitmap(32, 15, 9, 0xA5);
-    render_plasma(b, &image);
+    render_plasma(b, &live_settings, &image);
     // x0 = (15 - 4) / 2 = 5, down to 4; y0 = (9 - 4) / 2 = 2.
     for (int y = 0; y < 9; y++)
         for (int x = 0; x < 15; x++) {

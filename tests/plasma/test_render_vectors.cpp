@@ -134,8 +134,8 @@ TEST_P(RenderVectors, ImageFramesMatchTheReference)
                         _rgb_b_shift_24 = shift;
                         expect_same_frame(
                             depth, width, height, sub_x, sub_y,
-                            [&](BITMAP* b) { render_image_plasma(b, fixture.image); },
-                            [&](BITMAP* b) { render_image_plasma_reference(b, fixture.image); },
+                            [&](BITMAP* b) { render_image_plasma(b, &live_settings, fixture.image); },
+                            [&](BITMAP* b) { render_image_plasma_reference(b, &live_settings, fixture.image); },
                             made_for == space ? "image" : "image, planes of the other space");
                     }
             }

@@ -8,6 +8,7 @@
 #include "plasma/plasma_state.h"
 #include "plasma/wave_numbers.h"
 #include "plasma/wave_tables.h"
+#include "dialog/live_settings.h"
 #include "settings/settings.h"
 
 namespace {
@@ -36,7 +37,7 @@ TEST_F(WaveTables, WorkedValuesFor1024x768)
     EXPECT_EQ(wave_number(scale, 0.2f), 1.3020834f);
     EXPECT_NEAR(wave_number(scale, 9.5f), 0.02741228, 0.5e-8);
 
-    ASSERT_TRUE(build_wave_tables(1024, 768));
+    ASSERT_TRUE(build_wave_tables(&live_settings, 1024, 768));
     EXPECT_EQ(plasma.half_width, 512);
     EXPECT_EQ(plasma.half_height, 384);
 
@@ -67,7 +68,7 @@ TEST_F(WaveTables, SourceSpeedsAndPhases)
         live_settings.PlasmaLissajous[n].X = {1.0f, 0.143239f * (n + 1), 90.0f};
         live_settings.PlasmaLissajous[n].Y = {1.0f, 0.0f, -180.0f * n};
     }
-    ASSERT_TRUE(build_wave_tables(64, 48));
+    ASSERT_TRUE(build_wave_tables(&live_settings, 64, 48));
     for (int n = 0; n < 4; n++) {
         SCOPED_TRACE(n);
         // 0.143239 cycles per second is 0.9 radians per second.
@@ -80,13 +81,13 @@ TEST_F(WaveTables, SourceSpeedsAndPhases)
 
 TEST_F(WaveTables, OddSizesRoundUpToTheSameTables)
 {
-    ASSERT_TRUE(build_wave_tables(1024, 768));
+    ASSERT_TRUE(build_wave_tables(&live_settings, 1024, 768));
     size_t bytes = 4 * (size_t)plasma.half_width * plasma.half_height;
     std::vector<uint8_t> even_distance(plasma.distance_table, plasma.distance_table + bytes);
     std::vector<uint8_t> even_sine(plasma.sine_table, plasma.sine_table + bytes);
     free_wave_tables();
 
-    ASSERT_TRUE(build_wave_tables(1023, 767));
+    ASSERT_TRUE(build_wave_tables(&live_settings, 1023, 767));
     EXPECT_EQ(plasma.half_width, 512);
     EXPECT_EQ(plasma.half_height, 384);
     EXPECT_EQ(std::vector<uint8_t>(plasma.distance_table, plasma.distance_table + bytes), even_distance);
@@ -95,7 +96,7 @@ TEST_F(WaveTables, OddSizesRoundUpToTheSameTables)
 
 TEST_F(WaveTables, TwoByTwoPlasmaHasOneSample)
 {
-    ASSERT_TRUE(build_wave_tables(2, 2));
+    ASSERT_TRUE(build_wave_tables(&live_settings, 2, 2));
     EXPECT_EQ(plasma.half_width, 1);
     EXPECT_EQ(plasma.half_height, 1);
     ASSERT_NE(get_plasma_field(), nullptr);
@@ -131,7 +132,7 @@ TEST_F(WaveTables, SixteenBitConversionOfTheProducts)
         live_settings.GlobalPlasmaSeedMultiplier = c.multiplier;
         live_settings.PlasmaSeed1 = c.seed1;
         live_settings.PlasmaSeed2 = c.seed2;
-        ASSERT_TRUE(build_wave_tables(128, 64));  // half height 32: scale 0.32
+        ASSERT_TRUE(build_wave_tables(&live_settings, 128, 64));  // half height 32: scale 0.32
         EXPECT_EQ(centre_row(plasma.distance_table, 3), c.distance_at_3);
         EXPECT_EQ(centre_row(plasma.distance_table, 50), c.distance_at_50);
         if (c.sine_at_3 >= 0) {
@@ -144,7 +145,7 @@ TEST_F(WaveTables, SixteenBitConversionOfTheProducts)
 TEST_F(WaveTables, FreeingIsSafeTwiceAndOnNothing)
 {
     free_wave_tables();
-    ASSERT_TRUE(build_wave_tables(10, 10));
+    ASSERT_TRUE(build_wave_tables(&live_settings, 10, 10));
     free_wave_tables();
     EXPECT_EQ(plasma.plasma_field, nullptr);
     EXPECT_EQ(plasma.distance_table, nullptr);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "settings/ini_file.h"
+#include "dialog/live_settings.h"
 #include "settings/settings.h"
 #include "temp_dir.h"
 
@@ -27,7 +28,7 @@ protected:
         dir.write("lumivort.ini", text);
         memset(&live_settings, 0x55, sizeof live_settings);
         set_config_file(dir.file("lumivort.ini").c_str());
-        transfer_settings(false);
+        transfer_settings(&live_settings, false);
     }
 
     std::string save(const Settings& s)
@@ -36,7 +37,7 @@ protected:
         std::remove(path.c_str());
         set_config_file(path.c_str());
         assign_settings(&live_settings, &s);
-        transfer_settings(true);
+        transfer_settings(&live_settings, true);
         flush_config_file();
         return dir.read("saved.ini");
     }
@@ -46,7 +47,7 @@ TEST_F(IniFile, MissingFileGivesEveryDefault)
 {
     set_config_file(dir.file("none.ini").c_str());
     memset(&live_settings, 0, sizeof live_settings);
-    transfer_settings(false);
+    transfer_settings(&live_settings, false);
     Settings expected;
     memset(&expected, 0, sizeof expected);
     assign_settings(&expected, &default_settings);
@@ -58,7 +59,7 @@ TEST_F(IniFile, DefaultsSurviveASaveAndLoadBitForBit)
     save(default_settings);
     memset(&live_settings, 0, sizeof live_settings);
     set_config_file(dir.file("saved.ini").c_str());
-    transfer_settings(false);
+    transfer_settings(&live_settings, false);
     Settings expected;
     memset(&expected, 0, sizeof expected);
     assign_settings(&expected, &default_settings);
@@ -189,7 +190,7 @@ TEST_F(IniFile, TinyFloatsSaveAsZeroAndEmptyTextsAsDefaults)
     EXPECT_NE(text.find("GlobalSpeed = -0.000000\n"), std::string::npos);
     EXPECT_EQ(text.find("ImageFileName"), std::string::npos);
     set_config_file(dir.file("saved.ini").c_str());
-    transfer_settings(false);
+    transfer_settings(&live_settings, false);
     EXPECT_EQ(live_settings.GlobalSpeed, 0.0f);
     EXPECT_STREQ(live_settings.ImageFileName, "lv_patrn.png");
 }
@@ -199,7 +200,7 @@ TEST_F(IniFile, CommentsAndForeignKeysSurviveASave)
     dir.write("saved.ini", "# my comment\n[graphics]\ndisable_vsync = yes\n[PLASMASETTINGS]\nMyKey = 5\n");
     set_config_file(dir.file("saved.ini").c_str());
     assign_settings(&live_settings, &default_settings);
-    transfer_settings(true);
+    transfer_settings(&live_settings, true);
     flush_config_file();
     std::string text = dir.read("saved.ini");
     EXPECT_NE(text.find("# my comment\n"), std::string::npos);
@@ -232,14 +233,14 @@ TEST_F(SaveBesideExecutable, SaveReportsWhetherTheFileWasWritten)
 {
     assign_settings(&live_settings, &default_settings);
     live_settings.Intensity = 200;
-    EXPECT_TRUE(save_settings());
-    select_ini_file(true);
+    EXPECT_TRUE(save_settings(&live_settings));
+    select_ini_file(&live_settings);
     EXPECT_EQ(live_settings.Intensity, 200);
 
     // A folder in the file's place cannot be written, even by root.
     std::filesystem::remove_all(path);
     std::filesystem::create_directory(path);
-    EXPECT_FALSE(save_settings());
+    EXPECT_FALSE(save_settings(&live_settings));
     EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "settings/ini_file.h"
+#include "dialog/live_settings.h"
 #include "settings/settings.h"
 #include "temp_dir.h"
 
@@ -92,7 +93,7 @@ TEST_F(IniSave, ReplacesTheFileThroughItsLinkKeepingModeAndForeignLines)
             fs::create_symlink(link_text, ini);
 
         make_long_settings();
-        ASSERT_TRUE(save_settings_to(ini.c_str())) << c.name;
+        ASSERT_TRUE(save_settings_to(&live_settings, ini.c_str())) << c.name;
 
         if (c.link) {
             EXPECT_TRUE(fs::is_symlink(ini)) << c.name;
@@ -159,7 +160,7 @@ TEST_F(FullDisk, LeavesTheOldFileByteForByteAndSaysSo)
         dir.write("disk/lumivort.ini", old_text());
         fill_leaving(free_pages);
         make_long_settings();
-        EXPECT_FALSE(save_settings_to((disk + "/lumivort.ini").c_str())) << free_pages << " pages free";
+        EXPECT_FALSE(save_settings_to(&live_settings, (disk + "/lumivort.ini").c_str())) << free_pages << " pages free";
         EXPECT_EQ(dir.read("disk/lumivort.ini"), old_text()) << free_pages << " pages free";
         EXPECT_EQ(names_in(disk), (std::set<std::string>{"filler", "lumivort.ini"})) << free_pages;
     }
@@ -181,7 +182,7 @@ TEST_F(IniSave, FolderThatCannotBeWrittenLeavesTheOldFileAndSaysSo)
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
             _exit(77);
         make_long_settings();
-        _exit(save_settings_to((folder + "/lumivort.ini").c_str()) ? 1 : 0);
+        _exit(save_settings_to(&live_settings, (folder + "/lumivort.ini").c_str()) ? 1 : 0);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -57,9 +57,9 @@ TEST_F(DrawFrame, PaletteAndIntensityByConfiguration)
         live_settings.PlasmaColourSpaceStimulationWave[0].Amplitude = 1.0f;
         live_settings.FunkyPaletteEffectColourSpace = 1;
         clut_active = c.clut;
-        ASSERT_TRUE(build_wave_tables(16, 16));
-        reset_intensity(60);
-        init_colour_waves();
+        ASSERT_TRUE(build_wave_tables(&live_settings, 16, 16));
+        reset_intensity(&live_settings, 60);
+        init_colour_waves(&live_settings);
         // Marks that only a rebuild overwrites.
         for (int i = 0; i < 256; i++)
             colour_table[i] = RGB{1, 2, 3, 0};
@@ -97,8 +97,8 @@ TEST_F(DrawFrame, ImageFrameLeavesThePaletteAlone)
     live_settings.ImageSource = BuiltInImage;
     live_settings.PaletteSource = FunkyPalette;
     live_settings.UseColorSpace = 1;
-    ASSERT_TRUE(build_wave_tables(4, 4));
-    reset_intensity(60);
+    ASSERT_TRUE(build_wave_tables(&live_settings, 4, 4));
+    reset_intensity(&live_settings, 60);
     set_image(4, 4, 0x00800000);  // red 128
     image_record = image;
     palette_dirty = false;

@@ -14,6 +14,7 @@
 #include "display/display_state.h"
 #include "display/run_control.h"
 #include "plasma/plasma_state.h"
+#include "dialog/live_settings.h"
 #include "settings/settings.h"
 #include "shell/screensaver_run.h"
 #include "shell/stats_overlay.h"
