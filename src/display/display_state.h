@@ -11,7 +11,6 @@ struct DisplayState {
     int current_page;
     int refresh_rate;              // Hz; 60 when the driver reports none
     bool refresh_rate_guessed;
-    bool owns_rgb_map;             // rgb_map was allocated by setup_display
     bool back_buffer_is_screen_buffer;  // DoubleBuffered draws into the X11 driver's screen buffer
 };
 

@@ -3,7 +3,6 @@
 #include <allegro.h>
 #include <allegro/internal/aintern.h>
 
-#include "colour/colour_table.h"
 #include "display/display_state.h"
 #include "platform/screen_alias.h"
 #include "platform/tick_wake.h"
@@ -19,26 +18,26 @@ void wait_for_retrace()
         vsync();
 }
 
-void send_screen_palette_if_dirty()
+void send_screen_palette_if_dirty(ColourTable* colours)
 {
-    if (bitmap_color_depth(screen) == 8 && palette_dirty)
-        send_palette();
+    if (bitmap_color_depth(screen) == 8 && colours->palette_dirty)
+        send_palette(colours);
 }
 
 }  // namespace
 
-void send_palette()
+void send_palette(ColourTable* colours)
 {
-    set_palette_range(colour_table, 0, PAL_SIZE - 1, FALSE);
-    palette_dirty = false;
+    set_palette_range(colours->colour_table, 0, PAL_SIZE - 1, FALSE);
+    colours->palette_dirty = false;
 }
 
-void begin_frame()
+void begin_frame(ColourTable* colours)
 {
     if (display.effective_rendering_type == StraightToScreen) {
         if (_wait_for_vsync)
             wait_for_retrace();
-        send_screen_palette_if_dirty();
+        send_screen_palette_if_dirty(colours);
     }
     // The server may still be reading the last frame from the buffer.
     if (display.effective_rendering_type == DoubleBuffered && display.back_buffer_is_screen_buffer)
@@ -47,7 +46,7 @@ void begin_frame()
         acquire_bitmap(display.draw_target);
 }
 
-void present_frame(FrameTarget target)
+void present_frame(ColourTable* colours, FrameTarget target)
 {
     BITMAP* drawn = display.draw_target;
     if (!drawn)
@@ -55,8 +54,8 @@ void present_frame(FrameTarget target)
     release_bitmap(drawn);
 
     if (target == WindowTarget) {
-        if (bitmap_color_depth(drawn) == 8 && palette_dirty)
-            send_palette();
+        if (bitmap_color_depth(drawn) == 8 && colours->palette_dirty)
+            send_palette(colours);
         return;
     }
 
@@ -64,7 +63,7 @@ void present_frame(FrameTarget target)
     case DoubleBuffered:
         if (_wait_for_vsync)
             wait_for_retrace();
-        send_screen_palette_if_dirty();
+        send_screen_palette_if_dirty(colours);
         if (display.back_buffer_is_screen_buffer) {
             send_screen_rectangle(0, 0, SCREEN_W, SCREEN_H);
             break;
@@ -75,7 +74,7 @@ void present_frame(FrameTarget target)
         break;
     case PageFlipped:
         show_video_bitmap(display.video_pages[display.current_page]);
-        send_screen_palette_if_dirty();
+        send_screen_palette_if_dirty(colours);
         display.current_page = 1 - display.current_page;
         display.draw_target = display.video_pages[display.current_page];
         break;
@@ -84,7 +83,7 @@ void present_frame(FrameTarget target)
         while (poll_scroll()) {
         }
         request_video_bitmap(display.video_pages[display.current_page]);
-        send_screen_palette_if_dirty();
+        send_screen_palette_if_dirty(colours);
         display.current_page = (display.current_page + 1) % 3;
         display.draw_target = display.video_pages[display.current_page];
         break;

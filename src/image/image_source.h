@@ -5,6 +5,7 @@
 #include <allegro.h>
 
 #include "colour/colour_space_image.h"
+#include "colour/colour_table.h"
 #include "settings/settings.h"
 
 // The prepared image; its size is the plasma size when it holds pixels.
@@ -31,9 +32,9 @@ int effective_image_source(const Settings* s);
 void keep_first_desktop_capture();
 void forget_desktop_capture();
 bool fit_image(const Settings* s, int width, int height);
-// Makes rgb_map (allocated with malloc; display.owns_rgb_map is set, and
-// release_display frees it) and sets the image's palette.
-bool prepare_image_palette_8bpp(const Settings* s, bool full_screen);
+// Makes the run's RGB map (release_colour_table frees it), which Allegro
+// then uses, and sets the image's palette.
+bool prepare_image_palette_8bpp(ColourTable* colours, const Settings* s, bool full_screen);
 bool prepare_image(const Settings* s, bool full_screen, int width, int height, int depth);
 bool convert_source_image(const Settings* s);
 void show_image_centred(BITMAP* image, const RGB* palette, bool full_screen, int width, int height, int depth);

@@ -4,12 +4,10 @@
 
 #include <cstring>
 
-#include "colour/colour_table.h"
 
 void take_engine_records(EngineRecords* to)
 {
     to->display = display;
-    to->plasma = plasma;
     to->image = image_record;
     to->source_image = source_image;
     memcpy(to->source_palette, source_palette, sizeof(PALETTE));
@@ -17,16 +15,11 @@ void take_engine_records(EngineRecords* to)
     to->source_height = source_height;
     to->source_depth = source_depth;
     to->source_pixel_layout = source_pixel_layout;
-    memcpy(to->colour_table, colour_table, sizeof(PALETTE));
-    to->palette_dirty = palette_dirty;
-    to->clut_active = clut_active;
-    to->rgb_map = rgb_map;
 }
 
 void put_engine_records(const EngineRecords& from)
 {
     display = from.display;
-    plasma = from.plasma;
     image_record = from.image;
     source_image = from.source_image;
     memcpy(source_palette, from.source_palette, sizeof(PALETTE));
@@ -34,8 +27,4 @@ void put_engine_records(const EngineRecords& from)
     source_height = from.source_height;
     source_depth = from.source_depth;
     source_pixel_layout = from.source_pixel_layout;
-    memcpy(colour_table, from.colour_table, sizeof(PALETTE));
-    palette_dirty = from.palette_dirty;
-    clut_active = from.clut_active;
-    rgb_map = from.rgb_map;
 }

@@ -1,5 +1,5 @@
-// The engine's process-wide records (display, plasma, prepared image,
-// source image, colour table) taken out and put back whole, so that several
+// The engine's process-wide records (display, prepared image, source
+// image) taken out and put back whole, so that several
 // plasmas of different sizes (one per Wayland output) take turns in them.
 #pragma once
 
@@ -7,19 +7,14 @@
 
 #include "display/display_state.h"
 #include "image/image_source.h"
-#include "plasma/plasma_state.h"
 
 struct EngineRecords {
     DisplayState display;
-    PlasmaState plasma;
     ColourSpaceImage image;
     BITMAP* source_image;
     PALETTE source_palette;
     int source_width, source_height, source_depth;
     PixelLayout source_pixel_layout;
-    PALETTE colour_table;
-    bool palette_dirty, clut_active;
-    RGB_MAP* rgb_map;
 };
 
 // Copies the live records into `to`; what they point to now belongs to `to`.

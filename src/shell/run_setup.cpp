@@ -6,8 +6,8 @@
 #include <loadpng.h>
 
 #include "colour/colour_preparation.h"
+#include "colour/colour_table.h"
 #include "colour/colour_space_image.h"
-#include "dialog/live_settings.h"
 #include "display/depths.h"
 #include "display/display_setup.h"
 #include "display/display_state.h"
@@ -18,10 +18,10 @@
 #include "plasma/plasma_motion.h"
 #include "plasma/wave_tables.h"
 
-bool prepare_colours(int depth)
+bool prepare_colours(PlasmaRun* run, int depth)
 {
-    const Settings& s = live_settings;
-    switch (prepare_colour_table(&s, depth, shifts_for_depth(depth), load_image_palette)) {
+    const Settings& s = run->settings;
+    switch (prepare_colour_table(&run->colours, &s, depth, shifts_for_depth(depth), load_image_palette)) {
     case PaletteFileMissing:
         show_error_and_wait("ERROR: %s: This file does not exist!", s.ExternalPaletteFileName);
         return false;
@@ -32,13 +32,13 @@ bool prepare_colours(int depth)
         break;
     }
     if (s.PaletteSource == FunkyPalette)
-        init_colour_waves(&s);
+        init_colour_waves(&run->plasma, &s);
     return true;
 }
 
-bool setup_display(bool full_screen, int width, int height, int depth)
+bool setup_display(PlasmaRun* run, bool full_screen, int width, int height, int depth)
 {
-    const Settings& s = live_settings;
+    const Settings& s = run->settings;
 
     // A run may follow another in the same process (the dialog's Test):
     // nothing of the previous one may look alive to release_display.
@@ -46,7 +46,6 @@ bool setup_display(bool full_screen, int width, int height, int depth)
     for (BITMAP*& page : display.video_pages)
         page = nullptr;
     display.current_page = 0;
-    display.owns_rgb_map = false;
 
     source_image = nullptr;
     init_colour_space_image(&image_record);
@@ -83,13 +82,12 @@ bool setup_display(bool full_screen, int width, int height, int depth)
     if (source_image && !fit_image(&s, w, h))
         return false;
 
-    display.owns_rgb_map = false;
     if (s.ImageSource == NoImage) {
-        if (!prepare_colours(d))
+        if (!prepare_colours(run, d))
             return false;
     } else {
-        clut_active = false;
-        if (d == 8 && !prepare_image_palette_8bpp(&s, full_screen))
+        run->colours.clut_active = false;
+        if (d == 8 && !prepare_image_palette_8bpp(&run->colours, &s, full_screen))
             return false;
     }
 
@@ -142,15 +140,11 @@ bool setup_display(bool full_screen, int width, int height, int depth)
     return true;
 }
 
-void release_display(bool full_screen)
+void release_display(PlasmaRun* run, bool full_screen)
 {
     release_colour_space_image(&image_record);
 
-    if (display.owns_rgb_map) {
-        free(rgb_map);
-        rgb_map = nullptr;
-        display.owns_rgb_map = false;
-    }
+    release_colour_table(&run->colours);
 
     switch (display.effective_rendering_type) {
     case TripleBuffered:
@@ -173,30 +167,30 @@ void release_display(bool full_screen)
         remove_tick_timers();
 }
 
-bool start_run(bool full_screen, int width, int height, int depth)
+bool start_run(PlasmaRun* run, bool full_screen, int width, int height, int depth)
 {
-    if (!setup_display(full_screen, width, height, depth)) {
-        release_display(full_screen);
+    if (!setup_display(run, full_screen, width, height, depth)) {
+        release_display(run, full_screen);
         return false;
     }
     int w = 0, h = 0;
-    get_plasma_size(&w, &h);
-    if (!build_wave_tables(&live_settings, w, h)) {
-        free_wave_tables();
-        release_display(full_screen);
+    get_plasma_size(run, &w, &h);
+    if (!build_wave_tables(&run->plasma, &run->settings, w, h)) {
+        free_wave_tables(&run->plasma);
+        release_display(run, full_screen);
         return false;
     }
-    reset_intensity(&live_settings, display.refresh_rate);
+    reset_intensity(&run->plasma, &run->settings, display.refresh_rate);
     return true;
 }
 
-void end_run(bool full_screen)
+void end_run(PlasmaRun* run, bool full_screen)
 {
-    free_wave_tables();
-    release_display(full_screen);
+    free_wave_tables(&run->plasma);
+    release_display(run, full_screen);
 }
 
-void get_plasma_size(int* width, int* height)
+void get_plasma_size(const PlasmaRun* run, int* width, int* height)
 {
     if (colour_space_image_valid(&image_record)) {
         *width = image_record.width;
@@ -206,7 +200,7 @@ void get_plasma_size(int* width, int* height)
     BITMAP* target = display.draw_target;
     *width = target ? target->w : 0;
     *height = target ? target->h : 0;
-    if (live_settings.ConfineEverythingToSquare) {
+    if (run->settings.ConfineEverythingToSquare) {
         int side = *width < *height ? *width : *height;
         *width = *height = side;
     }

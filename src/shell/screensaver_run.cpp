@@ -17,8 +17,6 @@
 #include "shell/frame_report.h"
 #include "shell/run_setup.h"
 
-int fps_count = 0;
-
 namespace {
 
 void tear_down_input()
@@ -65,13 +63,15 @@ int run_screensaver(bool library_started, bool open_ini, bool load_settings)
         run_control.display_active = true;
         set_display_switch_callback(SWITCH_OUT, on_switch_out);
 
-        if (start_run(true, 0, 0, 0)) {
+        PlasmaRun* run = create_plasma_run(&live_settings);
+        if (start_run(run, true, 0, 0, 0)) {
             start_frame_count();
-            main_loop();
+            main_loop(run);
             report_frames();
-            end_run(true);
+            end_run(run, true);
             started = true;
         }
+        free_plasma_run(run);
     }
 
     tear_down_input();
@@ -86,13 +86,13 @@ int run_screensaver(bool library_started, bool open_ini, bool load_settings)
     return started ? 0 : -1;
 }
 
-void main_loop()
+void main_loop(PlasmaRun* run)
 {
     FpsRing ring;
     reset_fps_ring(&ring);
     run_control.frame_ticks = 0;
     run_control.tenth_ticks = 0;
-    fps_count = 0;
+    run->fps_count = 0;
 
     // Movement made while the run was being set up does not count. What the
     // server sent meanwhile is handled first, so that none of it is left over.
@@ -111,22 +111,22 @@ void main_loop()
                 poll_keyboard();
             if (mouse_needs_poll())
                 poll_mouse();
-            advance_time(&live_settings, (float)n, display.refresh_rate);
+            advance_time(&run->plasma, &run->settings, (float)n, display.refresh_rate);
             run_control.frame_ticks -= n;
         }
 
         // When several tenths are pending, the first one gets the frames.
         if (run_control.tenth_ticks > 0) {
-            int total = fps_count;
+            int total = run->fps_count;
             do {
                 total = book_tenth(&ring, total);
                 run_control.tenth_ticks -= 1;
             } while (run_control.tenth_ticks > 0);
-            fps_count = total;
+            run->fps_count = total;
         }
 
         if (n > 0) {
-            draw_frame(ScreenTarget);
+            draw_frame(run, ScreenTarget);
             count_presented_frame();
             ring.frames_this_tenth++;
         }

@@ -43,10 +43,10 @@ struct OutputPlasma {
     int width, height;
     bool first_frame;  // drawn as prepared, before any time has passed
     int64_t last_frame_ns;
+    PlasmaRun* run;
     EngineRecords records;
     // Its own frames per second, for the statistics overlay.
     FpsRing fps;
-    int fps_count;
     int64_t next_tenth_ns;
 };
 
@@ -65,6 +65,7 @@ OutputPlasma* output_plasma(int id)
     OutputPlasma* o = new OutputPlasma{};
     o->id = id;
     o->records = wayland_run.empty;
+    o->run = create_plasma_run(&live_settings);
     reset_fps_ring(&o->fps);
     o->next_tenth_ns = monotonic_ns() + TENTH_NS;
     wayland_run.outputs.push_back(o);
@@ -74,11 +75,11 @@ OutputPlasma* output_plasma(int id)
 void build_plasma(OutputPlasma* o, int width, int height)
 {
     if (o->running)
-        end_run(false);
+        end_run(o->run, false);
     // Without keyboard or mouse, the preparation's stop tests must not fire.
     run_control.quit_requested = false;
     run_control.display_active = true;
-    o->running = start_run(false, width, height, 32);
+    o->running = start_run(o->run, false, width, height, 32);
     o->width = width;
     o->height = height;
     o->first_frame = true;
@@ -91,7 +92,8 @@ void advance_real_time(OutputPlasma* o, int64_t now_ns)
         elapsed = 0;
     if (elapsed > LONGEST_STEP_NS)
         elapsed = LONGEST_STEP_NS;
-    advance_time(&live_settings, (float)((double)elapsed / NS_PER_SECOND * TIME_UNITS_PER_SECOND), display.refresh_rate);
+    advance_time(&o->run->plasma, &o->run->settings, (float)((double)elapsed / NS_PER_SECOND * TIME_UNITS_PER_SECOND),
+                 display.refresh_rate);
 }
 
 void book_tenths(OutputPlasma* o, int64_t now_ns)
@@ -101,7 +103,7 @@ void book_tenths(OutputPlasma* o, int64_t now_ns)
             o->next_tenth_ns = now_ns + TENTH_NS;  // a whole second away: the ring is empty
             break;
         }
-        o->fps_count = book_tenth(&o->fps, o->fps_count);
+        o->run->fps_count = book_tenth(&o->fps, o->run->fps_count);
         o->next_tenth_ns += TENTH_NS;
     }
 }
@@ -133,8 +135,7 @@ bool draw_output(int id, int width, int height, uint32_t* pixels, int stride)
         o->first_frame = false;
         o->last_frame_ns = now;
         book_tenths(o, now);
-        fps_count = o->fps_count;
-        draw_frame(WindowTarget);
+        draw_frame(o->run, WindowTarget);
         count_presented_frame();
         o->fps.frames_this_tenth++;
     }
@@ -152,9 +153,10 @@ void free_output(int id)
             continue;
         if (o->running) {
             put_engine_records(o->records);
-            end_run(false);
+            end_run(o->run, false);
             put_engine_records(wayland_run.empty);
         }
+        free_plasma_run(o->run);
         delete o;
         outputs.erase(outputs.begin() + (long)i);
         return;

@@ -10,13 +10,11 @@
 #include "display/run_control.h"
 #include "image/image_source.h"
 #include "plasma/plasma_motion.h"
-#include "plasma/plasma_state.h"
 #include "platform/termination_signals.h"
 #include "platform/window_frame.h"
 #include "shell/frame.h"
 #include "shell/frame_report.h"
 #include "shell/run_setup.h"
-#include "shell/screensaver_run.h"
 
 WindowRun window_run;
 
@@ -53,7 +51,7 @@ bool start_plasma(int width, int height)
     // Without keyboard or mouse, the preparation's stop tests must not fire.
     run_control.quit_requested = false;
     run_control.display_active = true;
-    r.running = start_run(false, width > 0 ? width : 1, height > 0 ? height : 1, 32);
+    r.running = start_run(r.run, false, width > 0 ? width : 1, height > 0 ? height : 1, 32);
     r.built_width = width;
     r.built_height = height;
     return r.running;
@@ -62,7 +60,7 @@ bool start_plasma(int width, int height)
 void end_plasma()
 {
     if (window_run.running)
-        end_run(false);
+        end_run(window_run.run, false);
     window_run.running = false;
 }
 
@@ -89,7 +87,7 @@ void book_tenths(int64_t now_ns)
             r.next_tenth_ns = now_ns + TENTH_NS;  // a whole second away: the ring is empty
             break;
         }
-        fps_count = book_tenth(&r.fps, fps_count);
+        r.run->fps_count = book_tenth(&r.fps, r.run->fps_count);
         r.next_tenth_ns += TENTH_NS;
     }
 }
@@ -98,7 +96,7 @@ void advance_by_pacing(int64_t now_ns)
 {
     WindowRun& r = window_run;
     if (r.pacing == PreviewPacing) {
-        advance_time(&live_settings, PREVIEW_TICKS_PER_PERIOD, display.refresh_rate);
+        advance_time(&r.run->plasma, &r.run->settings, PREVIEW_TICKS_PER_PERIOD, display.refresh_rate);
         return;
     }
     // Real time, in ticks of 1/60 s, so the motion has full-screen speed.
@@ -107,7 +105,8 @@ void advance_by_pacing(int64_t now_ns)
         elapsed = 0;
     if (elapsed > LONGEST_STEP_NS)
         elapsed = LONGEST_STEP_NS;
-    advance_time(&live_settings, (float)((double)elapsed / NS_PER_SECOND * TIME_UNITS_PER_SECOND), display.refresh_rate);
+    advance_time(&r.run->plasma, &r.run->settings, (float)((double)elapsed / NS_PER_SECOND * TIME_UNITS_PER_SECOND),
+                 display.refresh_rate);
 }
 
 }  // namespace
@@ -124,6 +123,7 @@ WindowRunStartResult init_window_run(const WindowRunStart& start)
     // being prepared still ends it.
     r = WindowRun{};
     r.pacing = start.pacing;
+    r.run = create_plasma_run(&live_settings);
     keep_first_desktop_capture();
     if (!start_plasma(start.width, start.height))
         return PlasmaFailed;
@@ -139,7 +139,7 @@ WindowRunStartResult init_window_run(const WindowRunStart& start)
     r.period_ns = frame_period_ns(r.pacing, &r.window);
     r.next_frame_ns = r.last_frame_ns = monotonic_ns();
     reset_fps_ring(&r.fps);
-    fps_count = 0;
+    r.run->fps_count = 0;
     start_frame_count();
     r.next_tenth_ns = r.next_frame_ns + TENTH_NS;
     return WindowRunStarted;
@@ -158,7 +158,7 @@ void draw_window_run(int64_t now_ns)
     if (r.next_frame_ns <= now_ns)
         r.next_frame_ns = now_ns + r.period_ns;
 
-    draw_frame(WindowTarget);
+    draw_frame(r.run, WindowTarget);
     put_frame(&r.window, display.draw_target);
     r.fps.frames_this_tenth++;
     count_presented_frame();
@@ -183,6 +183,8 @@ void free_window_run()
     // The frame may point into the window's image: it goes first.
     end_plasma();
     forget_desktop_capture();
+    free_plasma_run(window_run.run);
+    window_run.run = nullptr;
     close_run_window(&window_run.window);
 }
 

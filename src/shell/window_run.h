@@ -7,6 +7,7 @@
 
 #include "platform/run_window.h"
 #include "shell/fps_ring.h"
+#include "shell/plasma_run.h"
 
 enum WindowPacing {
     PreviewPacing,   // a frame every 15 ms, 1.111111 ticks each however late
@@ -35,6 +36,7 @@ enum WindowRunStartResult {
 
 struct WindowRun {
     RunWindow window;
+    PlasmaRun* run;       // from init_window_run to free_window_run
     WindowPacing pacing;
     bool running;         // a plasma is set up for the window's size
     int built_width, built_height;

@@ -7,7 +7,6 @@
 
 #include "colour/image_builders.h"
 #include "colour_test_support.h"
-#include "dialog/live_settings.h"
 #include "settings/settings.h"
 
 namespace {
@@ -19,11 +18,13 @@ uint32_t word(int c0, int c1, int c2)
 
 class ImageBuilder : public ::testing::Test {
 protected:
+    Settings settings;
+
     void SetUp() override
     {
         start_library_without_hardware();
         clear_run_control();
-        live_settings.UseColorSpace = ColourSpaceRGB;
+        settings.UseColorSpace = ColourSpaceRGB;
         init_colour_space_image(&image);
     }
     void TearDown() override
@@ -36,7 +37,7 @@ protected:
     // Builds from `bitmap` and returns its words; the bitmap's size must match.
     std::vector<uint32_t> build(const RGB* palette = nullptr)
     {
-        EXPECT_TRUE(build_colour_space_image(&image, &live_settings, bitmap, palette, should_stop));
+        EXPECT_TRUE(build_colour_space_image(&image, &settings, bitmap, palette, should_stop));
         EXPECT_EQ(image.width, bitmap->w);
         EXPECT_EQ(image.height, bitmap->h);
         if (!colour_space_image_valid(&image))
@@ -72,7 +73,7 @@ TEST_F(ImageBuilder, IndexedUsesTheGivenPaletteTimesFour)
 
     // Full 6-bit white is 252, not 255.
     EXPECT_EQ(build(palette), (std::vector<uint32_t>{word(252, 252, 252), word(40, 80, 120), word(252, 0, 0)}));
-    live_settings.UseColorSpace = ColourSpaceHSV;
+    settings.UseColorSpace = ColourSpaceHSV;
     EXPECT_EQ(build(palette)[2], word(0, 255, 252));
 
     RGB after;
@@ -187,7 +188,7 @@ TEST_F(ImageBuilder, EachColourSpaceAndNoneAtAll)
         {4, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
-        live_settings.UseColorSpace = c.colour_space;
+        settings.UseColorSpace = c.colour_space;
         EXPECT_EQ(build(), c.expected) << "colour space " << c.colour_space;
     }
 }

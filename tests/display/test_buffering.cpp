@@ -11,7 +11,6 @@
 #include "display/display_state.h"
 #include "display/frame_present.h"
 #include "display/run_control.h"
-#include "dialog/live_settings.h"
 #include "settings/settings.h"
 #include "shell/run_setup.h"
 #include "xvfb_server.h"
@@ -38,14 +37,18 @@ protected:
     }
     void SetUp() override
     {
-        assign_settings(&live_settings, &default_settings);
-        live_settings.ImageSource = NoImage;
-        live_settings.PaletteSource = SimplePalette;
-        live_settings.ImageResSource = CustomResolution;
-        live_settings.ImageCustomWidth = 640;
-        live_settings.ImageCustomHeight = 480;
-        live_settings.ImageCustomBPP = 16;
+        run = create_plasma_run(&default_settings);
+        Settings& s = run->settings;
+        s.ImageSource = NoImage;
+        s.PaletteSource = SimplePalette;
+        s.ImageResSource = CustomResolution;
+        s.ImageCustomWidth = 640;
+        s.ImageCustomHeight = 480;
+        s.ImageCustomBPP = 16;
     }
+    void TearDown() override { free_plasma_run(run); }
+
+    PlasmaRun* run = nullptr;
 };
 
 TEST_F(Buffering, EachSchemeFallsBackAsFarAsTheDriverMakesItGo)
@@ -80,8 +83,8 @@ TEST_F(Buffering, DrawTargetOfEachScheme)
         bool memory_bitmap;  // else the screen
     } cases[] = {{TripleBuffered, true}, {DoubleBuffered, true}, {StraightToScreen, false}, {0, false}};
     for (const Case& c : cases) {
-        live_settings.RenderingType = c.requested;
-        ASSERT_TRUE(setup_display(true, 0, 0, 0)) << "requested " << c.requested;
+        run->settings.RenderingType = c.requested;
+        ASSERT_TRUE(setup_display(run, true, 0, 0, 0)) << "requested " << c.requested;
         ASSERT_NE(display.draw_target, nullptr);
         EXPECT_EQ(display.draw_target != screen, c.memory_bitmap) << "requested " << c.requested;
         EXPECT_EQ(display.draw_target->w, 640);
@@ -89,12 +92,12 @@ TEST_F(Buffering, DrawTargetOfEachScheme)
         EXPECT_EQ(bitmap_color_depth(display.draw_target), 16);
 
         // A frame can be begun and presented in the scheme that was set up.
-        begin_frame();
+        begin_frame(&run->colours);
         clear_to_color(display.draw_target, makecol_depth(16, 255, 255, 255));
-        present_frame(ScreenTarget);
+        present_frame(&run->colours, ScreenTarget);
         EXPECT_EQ(getpixel(screen, 320, 240), makecol_depth(16, 255, 255, 255));
 
-        release_display(true);
+        release_display(run, true);
         EXPECT_EQ(display.draw_target, nullptr);
     }
 }
@@ -103,14 +106,14 @@ TEST_F(Buffering, CustomModeThatCannotBeSetFailsWithoutTryingOthers)
 {
     // The error screen waits for input: a pending close request answers it.
     run_control.quit_requested = true;
-    live_settings.ImageCustomBPP = 12;
-    EXPECT_FALSE(setup_display(true, 0, 0, 0));
+    run->settings.ImageCustomBPP = 12;
+    EXPECT_FALSE(setup_display(run, true, 0, 0, 0));
     // The error screen is the safe windowed mode, not a full-screen one.
     ASSERT_NE(gfx_driver, nullptr);
     EXPECT_EQ(SCREEN_W, 640);
     EXPECT_EQ(SCREEN_H, 480);
     EXPECT_NE(gfx_driver->id, GFX_XWINDOWS_FULLSCREEN);
-    release_display(true);
+    release_display(run, true);
     run_control.quit_requested = false;
 }
 

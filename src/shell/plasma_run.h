@@ -1,0 +1,22 @@
+// One run's plasma: everything its frames are drawn from, in records that
+// the role creates, owns and frees. A process may hold several at once (one
+// per Wayland output), so nothing here is shared between runs.
+#pragma once
+
+#include "colour/colour_table.h"
+#include "plasma/plasma_state.h"
+#include "plasma/render_scratch.h"
+#include "settings/settings.h"
+
+struct PlasmaRun {
+    Settings settings;  // the run's own copy, taken when it is created
+    ColourTable colours;
+    PlasmaState plasma;
+    RenderScratch scratch;
+    int fps_count;  // frames drawn during the last ten tenths of a second (for the overlay)
+};
+
+// A run with `settings` and nothing built yet.
+PlasmaRun* create_plasma_run(const Settings* settings);
+// After end_run; null is allowed.
+void free_plasma_run(PlasmaRun* run);
