@@ -42,9 +42,15 @@ RenderScratch scratch;
 // The prepared image of the image cases; empty for the raw ones.
 ColourSpaceImage prepared_image = {0, 0, nullptr, nullptr, nullptr, 0};
 
-bool never_cancel()
+bool never(void*)
 {
     return false;
+}
+
+// No input, no request: the image is always built whole.
+CancelTest never_cancel()
+{
+    return CancelTest{never, nullptr};
 }
 
 // CPU time of this thread: on a shared machine, time spent waiting for a
@@ -220,7 +226,7 @@ int main(int argc, char** argv)
                 int32_t* flags = (int32_t*)colour_space_flags(&settings, space);
                 flags[0] = flags[1] = flags[2] = -1;
                 // The built-in colour wheel: an image of smooth hues, as photographs have.
-                if (!build_builtin_pattern(&prepared_image, &settings, w, h, never_cancel))
+                if (!build_builtin_pattern(&prepared_image, &settings, w, h, never_cancel()))
                     return 1;
                 report(names[space - 1], w, h, depth, frame_ms(b, true), base);
                 release_colour_space_image(&prepared_image);
@@ -234,7 +240,7 @@ int main(int argc, char** argv)
             settings.UseColorSpace = ColourSpaceHLS;
             memcpy(settings.ColorSpaceFlags_HLS, default_settings.ColorSpaceFlags_HLS,
                    sizeof settings.ColorSpaceFlags_HLS);
-            if (!build_builtin_pattern(&prepared_image, &settings, w, h, never_cancel))
+            if (!build_builtin_pattern(&prepared_image, &settings, w, h, never_cancel()))
                 return 1;
             report("image HLS, defaults", w, h, 32, frame_ms(b, true), base);
             if (prepared_image.hue_parts && prepared_image.channels12 && w % 8 == 0)

@@ -17,9 +17,15 @@
 #include "plasma/wave_tables.h"
 #include "settings/settings.h"
 
-inline bool never_cancel()
+inline bool never(void*)
 {
     return false;
+}
+
+// No input, no request: the image is always built whole.
+inline CancelTest never_cancel()
+{
+    return CancelTest{never, nullptr};
 }
 
 struct EngineRun {
@@ -61,7 +67,7 @@ inline void run_engine(const EngineRun& r, const Settings* settings)
 
     bool image_ok = true;
     if (r.image == 1) {
-        image_ok = build_builtin_pattern(&image, settings, r.width, r.height, never_cancel);
+        image_ok = build_builtin_pattern(&image, settings, r.width, r.height, never_cancel());
     } else if (r.image == 2) {
         BITMAP* source = create_bitmap_ex(r.depth, r.width, r.height);
         PALETTE palette;
@@ -78,7 +84,7 @@ inline void run_engine(const EngineRun& r, const Settings* settings)
                     v = (v << 8) | r.pixels[(k + b) % r.pixel_count];
                 putpixel(source, x, y, (int)(v & ((1u << (r.depth == 32 ? 31 : r.depth)) - 1)));
             }
-        image_ok = build_colour_space_image(&image, settings, source, palette, never_cancel);
+        image_ok = build_colour_space_image(&image, settings, source, palette, never_cancel());
         destroy_bitmap(source);
     }
 

@@ -45,7 +45,7 @@ bool build_builtin_pattern(ColourSpaceImage* image, const Settings* s, int width
     const long double half_height = height * 0.5L;
     int i = 0;
     for (; i < height; i++) {
-        if (cancel())
+        if (cancelled(cancel))
             break;
         const float y = (float)(i - half_height);
         uint32_t* out = image->pixels + (size_t)i * (size_t)width;

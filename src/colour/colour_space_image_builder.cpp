@@ -92,7 +92,7 @@ bool build_colour_space_image(ColourSpaceImage* image, const Settings* s, BITMAP
     const size_t w = (size_t)bitmap->w;
     int y = 0;
     for (; y < bitmap->h; y++) {
-        if (cancel())
+        if (cancelled(cancel))
             break;
         uint32_t* out = image->pixels + (size_t)y * w;
         if (convert)

@@ -7,7 +7,15 @@
 
 #include "colour/colour_space_image.h"
 
-typedef bool (*CancelTest)();
+// Asked before every row with its context; true stops the build.
+struct CancelTest {
+    bool (*stop)(void* context);
+    void* context;
+};
+inline bool cancelled(CancelTest cancel)
+{
+    return cancel.stop(cancel.context);
+}
 
 bool build_colour_space_image(ColourSpaceImage* image, const Settings* s, BITMAP* bitmap, const RGB* palette,
                               CancelTest cancel);

@@ -34,13 +34,13 @@ void set_source_size_from_image()
     source_pixel_layout = current_pixel_layout(source_depth);
 }
 
-bool load_source_file(const char* name)
+bool load_source_file(RunControl* control, const char* name)
 {
     // Keep the file's own depth; otherwise Allegro reduces it to 8 bits
     // while no graphics mode is set.
     set_color_conversion(COLORCONV_NONE);
     if (!exists(name)) {
-        show_error_and_wait("ERROR: %s: This file does not exist!", name);
+        show_error_and_wait(control, "ERROR: %s: This file does not exist!", name);
         return false;
     }
     source_image = load_image_file(name, source_palette);
@@ -49,7 +49,7 @@ bool load_source_file(const char* name)
         source_image = nullptr;
     }
     if (!source_image) {
-        show_error_and_wait("ERROR: %s: Couldn't read the file!", name);
+        show_error_and_wait(control, "ERROR: %s: Couldn't read the file!", name);
         return false;
     }
     set_source_size_from_image();
@@ -153,7 +153,7 @@ int effective_image_source(const Settings* s)
     return s->ImageSource;
 }
 
-bool acquire_source_image(const Settings* s)
+bool acquire_source_image(RunControl* control, const Settings* s)
 {
     builtin_for_desktop = false;
     switch (s->ImageSource) {
@@ -169,10 +169,10 @@ bool acquire_source_image(const Settings* s)
             get_desktop_colour(&red, &green, &blue);
             return false;
         }
-        return load_source_file(name);
+        return load_source_file(control, name);
     }
     case ImageFile:
-        return load_source_file(s->ImageFileName);
+        return load_source_file(control, s->ImageFileName);
     case Desktop:
         return capture_source_desktop();
     default:

@@ -1,7 +1,6 @@
 #include <algorithm>
 
 #include "colour/image_builders.h"
-#include "display/run_control.h"
 #include "image/image_source.h"
 #include "plasma/centring.h"
 #include "settings/settings.h"
@@ -18,7 +17,7 @@ void show_image_centred(BITMAP* image, const RGB* palette, bool full_screen, int
     unselect_palette();
 }
 
-bool prepare_image(const Settings* s, bool full_screen, int width, int height, int depth)
+bool prepare_image(const Settings* s, CancelTest cancel, bool full_screen, int width, int height, int depth)
 {
     if (source_image) {
         show_image_centred(source_image, source_palette, full_screen, width, height, depth);
@@ -34,7 +33,7 @@ bool prepare_image(const Settings* s, bool full_screen, int width, int height, i
     if (s->ConfineEverythingToSquare)
         aw = ah = std::min(width, height);
     if (image_source == BuiltInImage) {
-        if (!build_builtin_pattern(&image_record, s, aw, ah, should_stop))
+        if (!build_builtin_pattern(&image_record, s, aw, ah, cancel))
             return false;
     } else if (image_source != NoImage) {
         return false;

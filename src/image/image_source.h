@@ -6,6 +6,8 @@
 
 #include "colour/colour_space_image.h"
 #include "colour/colour_table.h"
+#include "colour/image_builders.h"
+#include "display/run_control.h"
 #include "settings/settings.h"
 
 // The prepared image; its size is the plasma size when it holds pixels.
@@ -19,7 +21,8 @@ extern int source_width, source_height, source_depth;
 // Called by setup_display in this order: acquire_source_image; after the mode
 // is set fit_image, prepare_image_palette_8bpp (8 bpp modes with an image),
 // prepare_image; after the draw target exists convert_source_image.
-bool acquire_source_image(const Settings* s);
+// A file that cannot be read is shown on the error screen, which waits on `control`.
+bool acquire_source_image(RunControl* control, const Settings* s);
 // From now on the Desktop source is never read from the screen (there is no
 // X screen to read): the wallpaper or the built-in pattern stands in.
 void treat_desktop_as_unreadable();
@@ -35,8 +38,9 @@ bool fit_image(const Settings* s, int width, int height);
 // Makes the run's RGB map (release_colour_table frees it), which Allegro
 // then uses, and sets the image's palette.
 bool prepare_image_palette_8bpp(ColourTable* colours, const Settings* s, bool full_screen);
-bool prepare_image(const Settings* s, bool full_screen, int width, int height, int depth);
-bool convert_source_image(const Settings* s);
+// Both building steps stop early when `cancel` says so.
+bool prepare_image(const Settings* s, CancelTest cancel, bool full_screen, int width, int height, int depth);
+bool convert_source_image(const Settings* s, CancelTest cancel);
 void show_image_centred(BITMAP* image, const RGB* palette, bool full_screen, int width, int height, int depth);
 
 // Where Allegro puts red, green and blue in a pixel of one depth. Setting a

@@ -7,7 +7,6 @@
 
 void take_engine_records(EngineRecords* to)
 {
-    to->display = display;
     to->image = image_record;
     to->source_image = source_image;
     memcpy(to->source_palette, source_palette, sizeof(PALETTE));
@@ -19,7 +18,6 @@ void take_engine_records(EngineRecords* to)
 
 void put_engine_records(const EngineRecords& from)
 {
-    display = from.display;
     image_record = from.image;
     source_image = from.source_image;
     memcpy(source_palette, from.source_palette, sizeof(PALETTE));

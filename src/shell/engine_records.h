@@ -1,15 +1,12 @@
-// The engine's process-wide records (display, prepared image, source
-// image) taken out and put back whole, so that several
+// The engine's process-wide records (prepared image, source image) taken out and put back whole, so that several
 // plasmas of different sizes (one per Wayland output) take turns in them.
 #pragma once
 
 #include <allegro.h>
 
-#include "display/display_state.h"
 #include "image/image_source.h"
 
 struct EngineRecords {
-    DisplayState display;
     ColourSpaceImage image;
     BITMAP* source_image;
     PALETTE source_palette;

@@ -2,7 +2,6 @@
 
 #include "colour/palettes.h"
 #include "display/depths.h"
-#include "display/display_state.h"
 #include "display/frame_present.h"
 #include "image/image_source.h"
 #include "plasma/plasma_motion.h"
@@ -14,11 +13,12 @@ void draw_frame(PlasmaRun* run, FrameTarget target)
     const Settings& s = run->settings;
     PlasmaState* plasma = &run->plasma;
     ColourTable* colours = &run->colours;
+    DisplayState* display = &run->display;
     uint8_t intensity = get_current_intensity(plasma);
     compute_plasma_field(plasma, &s, !s.FullIntensityWrap && !colours->clut_active, intensity);
 
-    if (s.ImageSource == NoImage && display.draw_target) {
-        ChannelShifts shifts = shifts_for_depth(bitmap_color_depth(display.draw_target));
+    if (s.ImageSource == NoImage && display->draw_target) {
+        ChannelShifts shifts = shifts_for_depth(bitmap_color_depth(display->draw_target));
         if (s.PaletteSource == FunkyPalette) {
             build_funky_palette(colours, &s, shifts, plasma->colour_wave_phase);
         } else if (s.PaletteSource == SimplePalette && !s.FullIntensityWrap && colours->clut_active &&
@@ -32,9 +32,9 @@ void draw_frame(PlasmaRun* run, FrameTarget target)
     // come from its own map; a window's frame touches none of its globals.
     if (target == ScreenTarget)
         use_rgb_map(colours);
-    begin_frame(colours);
-    render_plasma(display.draw_target, plasma, &s, colours, &image_record, &run->scratch);
+    begin_frame(display, colours);
+    render_plasma(display->draw_target, plasma, &s, colours, &image_record, &run->scratch);
     if (s.DisplayStats)
         draw_stats_overlay(run, target);
-    present_frame(colours, target);
+    present_frame(display, colours, target);
 }

@@ -4,5 +4,5 @@
 #include "display/frame_present.h"
 #include "shell/plasma_run.h"
 
-// With WindowTarget the frame stays in display.draw_target for the caller.
+// With WindowTarget the frame stays in the run's draw target for the caller.
 void draw_frame(PlasmaRun* run, FrameTarget target);

@@ -4,12 +4,16 @@
 #pragma once
 
 #include "colour/colour_table.h"
+#include "display/display_state.h"
+#include "display/run_control.h"
 #include "plasma/plasma_state.h"
 #include "plasma/render_scratch.h"
 #include "settings/settings.h"
 
 struct PlasmaRun {
     Settings settings;  // the run's own copy, taken when it is created
+    RunControl control;
+    DisplayState display;
     ColourTable colours;
     PlasmaState plasma;
     RenderScratch scratch;

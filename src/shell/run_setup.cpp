@@ -10,23 +10,32 @@
 #include "colour/colour_space_image.h"
 #include "display/depths.h"
 #include "display/display_setup.h"
-#include "display/display_state.h"
-#include "display/run_control.h"
 #include "platform/screen_alias.h"
 #include "image/image_file_loader.h"
 #include "image/image_source.h"
 #include "plasma/plasma_motion.h"
 #include "plasma/wave_tables.h"
 
+namespace {
+
+// A full-screen preparation ends on input; a window's, which has no input
+// of the library's, only on the run's own close request.
+CancelTest preparation_cancel(PlasmaRun* run, bool full_screen)
+{
+    return full_screen ? stop_on_input(&run->control) : stop_on_request(&run->control);
+}
+
+}  // namespace
+
 bool prepare_colours(PlasmaRun* run, int depth)
 {
     const Settings& s = run->settings;
     switch (prepare_colour_table(&run->colours, &s, depth, shifts_for_depth(depth), load_image_palette)) {
     case PaletteFileMissing:
-        show_error_and_wait("ERROR: %s: This file does not exist!", s.ExternalPaletteFileName);
+        show_error_and_wait(&run->control, "ERROR: %s: This file does not exist!", s.ExternalPaletteFileName);
         return false;
     case PaletteFileUnreadable:
-        show_error_and_wait("ERROR: %s: Couldn't read the file!", s.ExternalPaletteFileName);
+        show_error_and_wait(&run->control, "ERROR: %s: Couldn't read the file!", s.ExternalPaletteFileName);
         return false;
     case ColoursPrepared:
         break;
@@ -42,10 +51,10 @@ bool setup_display(PlasmaRun* run, bool full_screen, int width, int height, int 
 
     // A run may follow another in the same process (the dialog's Test):
     // nothing of the previous one may look alive to release_display.
-    display.draw_target = nullptr;
-    for (BITMAP*& page : display.video_pages)
+    run->display.draw_target = nullptr;
+    for (BITMAP*& page : run->display.video_pages)
         page = nullptr;
-    display.current_page = 0;
+    run->display.current_page = 0;
 
     source_image = nullptr;
     init_colour_space_image(&image_record);
@@ -56,9 +65,9 @@ bool setup_display(PlasmaRun* run, bool full_screen, int width, int height, int 
         return false;
     register_png_file_type();
 
-    display.effective_rendering_type = full_screen ? s.RenderingType : DoubleBuffered;
+    run->display.effective_rendering_type = full_screen ? s.RenderingType : DoubleBuffered;
 
-    if (!acquire_source_image(&s))
+    if (!acquire_source_image(&run->control, &s))
         return false;
 
     if (source_width == 0 || source_height == 0 || source_depth == 0) {
@@ -73,10 +82,12 @@ bool setup_display(PlasmaRun* run, bool full_screen, int width, int height, int 
     int w, h, d;
     if (!full_screen) {
         w = width, h = height, d = depth;
-        display.refresh_rate = 60;
-        display.refresh_rate_guessed = true;
-    } else if (!choose_and_set_mode(&s, wanted_mode(&s, source_width, source_height, source_depth), &w, &h, &d)) {
-        return false;
+        run->display.refresh_rate = 60;
+        run->display.refresh_rate_guessed = true;
+    } else {
+        ScreenMode wanted = wanted_mode(&s, source_width, source_height, source_depth);
+        if (!choose_and_set_mode(&run->display, &run->control, &s, wanted, &w, &h, &d))
+            return false;
     }
 
     if (source_image && !fit_image(&s, w, h))
@@ -91,49 +102,49 @@ bool setup_display(PlasmaRun* run, bool full_screen, int width, int height, int 
             return false;
     }
 
-    if (!prepare_image(&s, full_screen, w, h, d))
+    if (!prepare_image(&s, preparation_cancel(run, full_screen), full_screen, w, h, d))
         return false;
 
-    switch (display.effective_rendering_type) {
+    switch (run->display.effective_rendering_type) {
     case DoubleBuffered:
         // In full screen the back buffer is, where the driver allows, its own
         // screen buffer: presenting then sends it without copying it first.
-        display.draw_target = full_screen ? create_screen_alias() : nullptr;
-        display.back_buffer_is_screen_buffer = display.draw_target != nullptr;
+        run->display.draw_target = full_screen ? create_screen_alias() : nullptr;
+        run->display.back_buffer_is_screen_buffer = run->display.draw_target != nullptr;
         // What prepare_image showed is read from that buffer: it must have
         // reached the server before the buffer is cleared.
-        if (display.back_buffer_is_screen_buffer)
+        if (run->display.back_buffer_is_screen_buffer)
             wait_for_screen_sent();
-        if (!display.draw_target)
-            display.draw_target = create_bitmap_ex(d, w, h);
-        if (!display.draw_target) {
+        if (!run->display.draw_target)
+            run->display.draw_target = create_bitmap_ex(d, w, h);
+        if (!run->display.draw_target) {
             if (!full_screen) {
                 if (source_image)
                     destroy_bitmap(source_image);
                 source_image = nullptr;
                 return false;
             }
-            display.effective_rendering_type = StraightToScreen;
-            display.draw_target = screen;
+            run->display.effective_rendering_type = StraightToScreen;
+            run->display.draw_target = screen;
         }
-        clear_to_color(display.draw_target, makecol_depth(d, 0, 0, 0));
+        clear_to_color(run->display.draw_target, makecol_depth(d, 0, 0, 0));
         break;
     case PageFlipped:
     case TripleBuffered:
-        display.draw_target = display.video_pages[display.current_page];
-        clear_to_color(display.video_pages[1], makecol_depth(d, 0, 0, 0));
-        if (display.effective_rendering_type == TripleBuffered)
-            clear_to_color(display.video_pages[2], makecol_depth(d, 0, 0, 0));
+        run->display.draw_target = run->display.video_pages[run->display.current_page];
+        clear_to_color(run->display.video_pages[1], makecol_depth(d, 0, 0, 0));
+        if (run->display.effective_rendering_type == TripleBuffered)
+            clear_to_color(run->display.video_pages[2], makecol_depth(d, 0, 0, 0));
         break;
     default:
-        display.draw_target = screen;
+        run->display.draw_target = screen;
         break;
     }
 
-    if (source_image && !convert_source_image(&s)) {
-        if (display.effective_rendering_type == DoubleBuffered && display.draw_target) {
-            destroy_bitmap(display.draw_target);
-            display.draw_target = nullptr;
+    if (source_image && !convert_source_image(&s, preparation_cancel(run, full_screen))) {
+        if (run->display.effective_rendering_type == DoubleBuffered && run->display.draw_target) {
+            destroy_bitmap(run->display.draw_target);
+            run->display.draw_target = nullptr;
         }
         return false;
     }
@@ -146,25 +157,25 @@ void release_display(PlasmaRun* run, bool full_screen)
 
     release_colour_table(&run->colours);
 
-    switch (display.effective_rendering_type) {
+    switch (run->display.effective_rendering_type) {
     case TripleBuffered:
-        destroy_pages(3);
+        destroy_pages(&run->display, 3);
         break;
     case PageFlipped:
-        destroy_pages(2);
+        destroy_pages(&run->display, 2);
         break;
     case DoubleBuffered:
-        if (display.draw_target && display.draw_target != screen)
-            destroy_bitmap(display.draw_target);
+        if (run->display.draw_target && run->display.draw_target != screen)
+            destroy_bitmap(run->display.draw_target);
         break;
     default:
         break;
     }
-    display.draw_target = nullptr;
-    display.back_buffer_is_screen_buffer = false;
+    run->display.draw_target = nullptr;
+    run->display.back_buffer_is_screen_buffer = false;
 
     if (full_screen)
-        remove_tick_timers();
+        remove_tick_timers(&run->control);
 }
 
 bool start_run(PlasmaRun* run, bool full_screen, int width, int height, int depth)
@@ -180,7 +191,7 @@ bool start_run(PlasmaRun* run, bool full_screen, int width, int height, int dept
         release_display(run, full_screen);
         return false;
     }
-    reset_intensity(&run->plasma, &run->settings, display.refresh_rate);
+    reset_intensity(&run->plasma, &run->settings, run->display.refresh_rate);
     return true;
 }
 
@@ -197,7 +208,7 @@ void get_plasma_size(const PlasmaRun* run, int* width, int* height)
         *height = image_record.height;
         return;
     }
-    BITMAP* target = display.draw_target;
+    BITMAP* target = run->display.draw_target;
     *width = target ? target->w : 0;
     *height = target ? target->h : 0;
     if (run->settings.ConfineEverythingToSquare) {

@@ -3,7 +3,6 @@
 #include <allegro.h>
 
 #include "dialog/live_settings.h"
-#include "display/display_state.h"
 #include "display/library_start.h"
 #include "display/run_control.h"
 #include "plasma/plasma_motion.h"
@@ -13,6 +12,7 @@
 #include "platform/x_server_loss.h"
 #include "shell/entry.h"
 #include "shell/fps_ring.h"
+#include "shell/fullscreen_hooks.h"
 #include "shell/frame.h"
 #include "shell/frame_report.h"
 #include "shell/run_setup.h"
@@ -45,25 +45,26 @@ int run_screensaver(bool library_started, bool open_ini, bool load_settings)
     // A lost server ends the run at once; the guard goes first, so the next
     // run on a new server may start.
     leave_when_x_server_lost(release_single_instance);
+    PlasmaRun* run = create_plasma_run(&live_settings);
+    attach_fullscreen_control(&run->control);
     // After Allegro's own handlers, which would end the process by the signal.
     catch_termination_signals(on_close_button);
 
-    if (live_settings.UseIdlePriorityClass) {
+    if (run->settings.UseIdlePriorityClass) {
         lower_priority();
         lowered = true;
     }
 
     if (install_keyboard() == 0 && install_timer() == 0 && install_mouse() != -1) {
-        run_control.quit_requested = false;
+        run->control.quit_requested = false;
         set_close_button_callback(on_close_button);
 
         // On X11 this refuses every mode but the default and drops the switch
         // callbacks, so the callback is registered after it.
         set_display_switch_mode(SWITCH_BACKAMNESIA);
-        run_control.display_active = true;
+        run->control.display_active = true;
         set_display_switch_callback(SWITCH_OUT, on_switch_out);
 
-        PlasmaRun* run = create_plasma_run(&live_settings);
         if (start_run(run, true, 0, 0, 0)) {
             start_frame_count();
             main_loop(run);
@@ -71,7 +72,6 @@ int run_screensaver(bool library_started, bool open_ini, bool load_settings)
             end_run(run, true);
             started = true;
         }
-        free_plasma_run(run);
     }
 
     tear_down_input();
@@ -80,6 +80,8 @@ int run_screensaver(bool library_started, bool open_ini, bool load_settings)
     release_termination_signals();
     if (!library_started)
         allegro_exit();
+    detach_fullscreen_control();
+    free_plasma_run(run);
     if (background_ours)
         give_back_allegro_background();
     stop_leaving_when_x_server_lost();
@@ -90,8 +92,8 @@ void main_loop(PlasmaRun* run)
 {
     FpsRing ring;
     reset_fps_ring(&ring);
-    run_control.frame_ticks = 0;
-    run_control.tenth_ticks = 0;
+    run->control.frame_ticks = 0;
+    run->control.tenth_ticks = 0;
     run->fps_count = 0;
 
     // Movement made while the run was being set up does not count. What the
@@ -100,28 +102,28 @@ void main_loop(PlasmaRun* run)
     int dx, dy;
     get_mouse_mickeys(&dx, &dy);
 
-    while (!should_stop()) {
-        wait_for_tick_or_input();
+    while (!should_stop(&run->control)) {
+        wait_for_tick_or_input(&run->control);
 
         // Every pending tick goes into one step of time and at most one frame;
         // ticks that arrive meanwhile stay pending for the next pass.
-        int n = run_control.frame_ticks;
+        int n = run->control.frame_ticks;
         if (n > 0) {
             if (keyboard_needs_poll())
                 poll_keyboard();
             if (mouse_needs_poll())
                 poll_mouse();
-            advance_time(&run->plasma, &run->settings, (float)n, display.refresh_rate);
-            run_control.frame_ticks -= n;
+            advance_time(&run->plasma, &run->settings, (float)n, run->display.refresh_rate);
+            run->control.frame_ticks -= n;
         }
 
         // When several tenths are pending, the first one gets the frames.
-        if (run_control.tenth_ticks > 0) {
+        if (run->control.tenth_ticks > 0) {
             int total = run->fps_count;
             do {
                 total = book_tenth(&ring, total);
-                run_control.tenth_ticks -= 1;
-            } while (run_control.tenth_ticks > 0);
+                run->control.tenth_ticks -= 1;
+            } while (run->control.tenth_ticks > 0);
             run->fps_count = total;
         }
 

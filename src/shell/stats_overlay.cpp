@@ -3,8 +3,6 @@
 #include <allegro.h>
 #include <allegro/internal/aintern.h>
 
-#include "display/display_state.h"
-#include "display/run_control.h"
 
 namespace {
 
@@ -37,6 +35,7 @@ void draw_stats_overlay(const PlasmaRun* run, FrameTarget frame_target)
 {
     bool in_window = frame_target == WindowTarget;
     const Settings& s = run->settings;
+    const DisplayState& display = run->display;
     BITMAP* target = display.draw_target;
     if (!target)
         return;
@@ -49,7 +48,7 @@ void draw_stats_overlay(const PlasmaRun* run, FrameTarget frame_target)
     textprintf_ex(target, font, 16, 16, white, TRANSPARENT, "FPS:");
     textprintf_ex(target, font, 56, 16, white, black, "%4d", run->fps_count);
     textprintf_ex(target, font, 148, 16, white, TRANSPARENT, "TT:");
-    textprintf_ex(target, font, 180, 16, white, black, "%d ", run_control.frame_ticks.load());
+    textprintf_ex(target, font, 180, 16, white, black, "%d ", run->control.frame_ticks.load());
 
     textprintf_ex(target, font, 16, 32, white, TRANSPARENT, "INI settings name: %s", s.settingsname);
     char driver_name[5];

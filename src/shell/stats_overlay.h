@@ -4,7 +4,7 @@
 #include "display/frame_present.h"
 #include "shell/plasma_run.h"
 
-// Over display.draw_target; a window's frame reports its own size and depth.
+// Over the run's draw target; a window's frame reports its own size and depth.
 void draw_stats_overlay(const PlasmaRun* run, FrameTarget target);
 // "auto" when the identifier's top byte is 0, else its four characters.
 char* driver_id_to_text(char buffer[5], int id);

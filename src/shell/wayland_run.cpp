@@ -11,9 +11,7 @@
 #include <vector>
 
 #include "dialog/live_settings.h"
-#include "display/display_state.h"
 #include "display/library_start.h"
-#include "display/run_control.h"
 #include "image/image_source.h"
 #include "plasma/plasma_motion.h"
 #include "platform/termination_signals.h"
@@ -76,9 +74,6 @@ void build_plasma(OutputPlasma* o, int width, int height)
 {
     if (o->running)
         end_run(o->run, false);
-    // Without keyboard or mouse, the preparation's stop tests must not fire.
-    run_control.quit_requested = false;
-    run_control.display_active = true;
     o->running = start_run(o->run, false, width, height, 32);
     o->width = width;
     o->height = height;
@@ -93,7 +88,7 @@ void advance_real_time(OutputPlasma* o, int64_t now_ns)
     if (elapsed > LONGEST_STEP_NS)
         elapsed = LONGEST_STEP_NS;
     advance_time(&o->run->plasma, &o->run->settings, (float)((double)elapsed / NS_PER_SECOND * TIME_UNITS_PER_SECOND),
-                 display.refresh_rate);
+                 o->run->display.refresh_rate);
 }
 
 void book_tenths(OutputPlasma* o, int64_t now_ns)
@@ -127,7 +122,7 @@ bool draw_output(int id, int width, int height, uint32_t* pixels, int stride)
     put_engine_records(o->records);
     if (!o->running || o->width != width || o->height != height)
         build_plasma(o, width, height);
-    bool drawn = o->running && point_rows_into(display.draw_target, width, height, pixels, stride);
+    bool drawn = o->running && point_rows_into(o->run->display.draw_target, width, height, pixels, stride);
     if (drawn) {
         int64_t now = monotonic_ns();
         if (!o->first_frame)

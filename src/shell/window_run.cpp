@@ -6,8 +6,6 @@
 #include <csignal>
 
 #include "dialog/live_settings.h"
-#include "display/display_state.h"
-#include "display/run_control.h"
 #include "image/image_source.h"
 #include "plasma/plasma_motion.h"
 #include "platform/termination_signals.h"
@@ -48,9 +46,6 @@ int64_t frame_period_ns(WindowPacing pacing, const RunWindow* w)
 bool start_plasma(int width, int height)
 {
     WindowRun& r = window_run;
-    // Without keyboard or mouse, the preparation's stop tests must not fire.
-    run_control.quit_requested = false;
-    run_control.display_active = true;
     r.running = start_run(r.run, false, width > 0 ? width : 1, height > 0 ? height : 1, 32);
     r.built_width = width;
     r.built_height = height;
@@ -96,7 +91,7 @@ void advance_by_pacing(int64_t now_ns)
 {
     WindowRun& r = window_run;
     if (r.pacing == PreviewPacing) {
-        advance_time(&r.run->plasma, &r.run->settings, PREVIEW_TICKS_PER_PERIOD, display.refresh_rate);
+        advance_time(&r.run->plasma, &r.run->settings, PREVIEW_TICKS_PER_PERIOD, r.run->display.refresh_rate);
         return;
     }
     // Real time, in ticks of 1/60 s, so the motion has full-screen speed.
@@ -106,7 +101,7 @@ void advance_by_pacing(int64_t now_ns)
     if (elapsed > LONGEST_STEP_NS)
         elapsed = LONGEST_STEP_NS;
     advance_time(&r.run->plasma, &r.run->settings, (float)((double)elapsed / NS_PER_SECOND * TIME_UNITS_PER_SECOND),
-                 display.refresh_rate);
+                 r.run->display.refresh_rate);
 }
 
 }  // namespace
@@ -133,7 +128,7 @@ WindowRunStartResult init_window_run(const WindowRunStart& start)
     if (r.window.width != r.built_width || r.window.height != r.built_height)
         r.resize_pending = true;
     else
-        draw_frame_into_window_image(&r.window, display.draw_target);
+        draw_frame_into_window_image(&r.window, r.run->display.draw_target);
     r.visible = r.window.mapped || r.window.ours;
     r.first_frame = true;
     r.period_ns = frame_period_ns(r.pacing, &r.window);
@@ -159,7 +154,7 @@ void draw_window_run(int64_t now_ns)
         r.next_frame_ns = now_ns + r.period_ns;
 
     draw_frame(r.run, WindowTarget);
-    put_frame(&r.window, display.draw_target);
+    put_frame(&r.window, r.run->display.draw_target);
     r.fps.frames_this_tenth++;
     count_presented_frame();
 }
@@ -173,7 +168,7 @@ bool reshape_window_run(int width, int height)
     end_plasma();
     if (!start_plasma(width, height))
         return false;
-    draw_frame_into_window_image(&r.window, display.draw_target);
+    draw_frame_into_window_image(&r.window, r.run->display.draw_target);
     return true;
 }
 

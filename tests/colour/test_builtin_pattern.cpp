@@ -15,17 +15,18 @@ uint32_t word(int c0, int c1, int c2)
 class BuiltinPattern : public ::testing::Test {
 protected:
     Settings settings;
+    RunControl run_control;  // the run's, whose input test stops the build
 
     void SetUp() override
     {
         start_library_without_hardware();
-        clear_run_control();
+        clear_run_control(&run_control);
         init_colour_space_image(&image);
     }
     void TearDown() override
     {
         release_colour_space_image(&image);
-        clear_run_control();
+        clear_run_control(&run_control);
     }
     uint32_t at(int x, int y) const { return image.pixels[y * image.width + x]; }
 
@@ -49,7 +50,7 @@ TEST_F(BuiltinPattern, WheelValuesInEachColourSpace)
     };
     settings.UseColorSpace = ColourSpaceHSV;
     settings.ColorSpaceFlags_HSV[0] = 0;  // the hue left alone: planes too
-    ASSERT_TRUE(build_builtin_pattern(&image, &settings, 8, 6, should_stop));
+    ASSERT_TRUE(build_builtin_pattern(&image, &settings, 8, 6, stop_on_input(&run_control)));
     ASSERT_EQ(image.width, 8);
     ASSERT_EQ(image.height, 6);
     for (const Pixel& p : pixels)
@@ -65,7 +66,7 @@ TEST_F(BuiltinPattern, WheelValuesInEachColourSpace)
 
     // HLS keeps hue and saturation and fixes the lightness at 128.
     settings.UseColorSpace = ColourSpaceHLS;
-    ASSERT_TRUE(build_builtin_pattern(&image, &settings, 8, 6, should_stop));
+    ASSERT_TRUE(build_builtin_pattern(&image, &settings, 8, 6, stop_on_input(&run_control)));
     for (const Pixel& p : pixels) {
         const uint32_t expected = (p.hsv & 0xFFFF0000u) | (128u << 8) | ((p.hsv >> 8) & 255);
         EXPECT_EQ(at(p.x, p.y), expected) << "HLS at " << p.x << "," << p.y;
@@ -74,7 +75,7 @@ TEST_F(BuiltinPattern, WheelValuesInEachColourSpace)
     // RGB: at the centre pure red; to the right at saturation 1/8,
     // max = 127.5 x 9/8 = 143.4375 and min = 111.5625, each + 0.5 and truncated.
     settings.UseColorSpace = ColourSpaceRGB;
-    ASSERT_TRUE(build_builtin_pattern(&image, &settings, 8, 6, should_stop));
+    ASSERT_TRUE(build_builtin_pattern(&image, &settings, 8, 6, stop_on_input(&run_control)));
     EXPECT_EQ(at(4, 3), word(255, 0, 0));
     EXPECT_EQ(at(7, 3), word(143, 112, 112));
     EXPECT_EQ(image.hue_parts, nullptr) << "RGB has no hues";
@@ -82,7 +83,7 @@ TEST_F(BuiltinPattern, WheelValuesInEachColourSpace)
 
     for (int colour_space : {0, 4}) {
         settings.UseColorSpace = colour_space;
-        ASSERT_TRUE(build_builtin_pattern(&image, &settings, 8, 6, should_stop));
+        ASSERT_TRUE(build_builtin_pattern(&image, &settings, 8, 6, stop_on_input(&run_control)));
         for (int i = 0; i < 48; i++)
             ASSERT_EQ(image.pixels[i], 0u) << "colour space " << colour_space;
     }
@@ -92,9 +93,9 @@ TEST_F(BuiltinPattern, InputStopsBeforeTheNextRow)
 {
     settings.UseColorSpace = ColourSpaceHSV;
     for (int still_rows : {0, 2, 6}) {
-        clear_run_control();
+        clear_run_control(&run_control);
         ScopedMovingMouse mouse(still_rows);
-        ASSERT_TRUE(build_builtin_pattern(&image, &settings, 8, 6, should_stop)) << still_rows;
+        ASSERT_TRUE(build_builtin_pattern(&image, &settings, 8, 6, stop_on_input(&run_control))) << still_rows;
         // Every converted pixel has value 255; the rows not reached hold 0.
         for (int y = 0; y < 6; y++)
             EXPECT_EQ(at(3, y) & 255, y < still_rows ? 255u : 0u) << "stop after " << still_rows << ", row " << y;
@@ -105,9 +106,9 @@ TEST_F(BuiltinPattern, InputStopsBeforeTheNextRow)
 TEST_F(BuiltinPattern, ImpossibleSizeFails)
 {
     settings.UseColorSpace = ColourSpaceHSV;
-    EXPECT_FALSE(build_builtin_pattern(&image, &settings, 65536, 65536, should_stop));
+    EXPECT_FALSE(build_builtin_pattern(&image, &settings, 65536, 65536, stop_on_input(&run_control)));
     EXPECT_FALSE(colour_space_image_valid(&image));
-    EXPECT_FALSE(build_builtin_pattern(&image, &settings, -4, 4, should_stop));
+    EXPECT_FALSE(build_builtin_pattern(&image, &settings, -4, 4, stop_on_input(&run_control)));
     EXPECT_FALSE(colour_space_image_valid(&image));
 }
 

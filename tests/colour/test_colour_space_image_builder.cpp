@@ -19,11 +19,12 @@ uint32_t word(int c0, int c1, int c2)
 class ImageBuilder : public ::testing::Test {
 protected:
     Settings settings;
+    RunControl run_control;  // the run's, whose input test stops the build
 
     void SetUp() override
     {
         start_library_without_hardware();
-        clear_run_control();
+        clear_run_control(&run_control);
         settings.UseColorSpace = ColourSpaceRGB;
         init_colour_space_image(&image);
     }
@@ -32,12 +33,12 @@ protected:
         release_colour_space_image(&image);
         if (bitmap)
             destroy_bitmap(bitmap);
-        clear_run_control();
+        clear_run_control(&run_control);
     }
     // Builds from `bitmap` and returns its words; the bitmap's size must match.
     std::vector<uint32_t> build(const RGB* palette = nullptr)
     {
-        EXPECT_TRUE(build_colour_space_image(&image, &settings, bitmap, palette, should_stop));
+        EXPECT_TRUE(build_colour_space_image(&image, &settings, bitmap, palette, stop_on_input(&run_control)));
         EXPECT_EQ(image.width, bitmap->w);
         EXPECT_EQ(image.height, bitmap->h);
         if (!colour_space_image_valid(&image))
@@ -204,7 +205,7 @@ TEST_F(ImageBuilder, InputStopsTheConversionBeforeTheNextRow)
     const uint32_t white = word(255, 255, 255);
 
     for (int still_rows : {0, 1, 3, 6}) {
-        clear_run_control();
+        clear_run_control(&run_control);
         ScopedMovingMouse mouse(still_rows);
         const std::vector<uint32_t> words = build();
         ASSERT_EQ(words.size(), 30u);

@@ -15,7 +15,6 @@ protected:
     void SetUp() override
     {
         RenderTest::SetUp();
-        saved_display = display;
         saved_image = image_record;
         settings.ImageSource = NoImage;
         settings.Intensity = 0;  // a folded field is then 127 throughout
@@ -25,7 +24,6 @@ protected:
     void TearDown() override
     {
         free_wave_tables(&plasma);
-        display = saved_display;
         image_record = saved_image;
         free_plasma_run(run);
         RenderTest::TearDown();
@@ -36,7 +34,7 @@ protected:
     Settings& settings = run->settings;
     PlasmaState& plasma = run->plasma;
     ColourTable& colours = run->colours;
-    DisplayState saved_display;
+    DisplayState& display = run->display;
     ColourSpaceImage saved_image;
 };
 

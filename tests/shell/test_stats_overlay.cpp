@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "display/display_state.h"
-#include "display/run_control.h"
 #include "settings/settings.h"
 #include "shell/plasma_run.h"
 #include "shell/stats_overlay.h"
@@ -39,21 +37,21 @@ protected:
         settings.ImageSource = NoImage;
         settings.PaletteSource = SimplePalette;
         settings.IntensityRiseTime = 0.0f;
-        display.effective_rendering_type = DoubleBuffered;
-        display.refresh_rate = 60;
-        display.refresh_rate_guessed = true;
+        run->display.effective_rendering_type = DoubleBuffered;
+        run->display.refresh_rate = 60;
+        run->display.refresh_rate_guessed = true;
         run->colours.clut_active = false;
         run->fps_count = 57;
-        run_control.frame_ticks = 2;
+        run->control.frame_ticks = 2;
         run->plasma.current_intensity = 0x60;
         _wait_for_vsync = FALSE;
     }
     ~StatsOverlay() override { free_plasma_run(run); }
     void TearDown() override
     {
-        if (display.draw_target)
-            destroy_bitmap(display.draw_target);
-        display.draw_target = nullptr;
+        if (run->display.draw_target)
+            destroy_bitmap(run->display.draw_target);
+        run->display.draw_target = nullptr;
     }
 
     PlasmaRun* run = nullptr;
@@ -63,10 +61,10 @@ protected:
     void expect_overlay(int depth, const std::vector<Line>& lines, const char* what)
     {
         BITMAP* expected = create_bitmap_ex(depth, W, H);
-        display.draw_target = create_bitmap_ex(depth, W, H);
+        run->display.draw_target = create_bitmap_ex(depth, W, H);
         int grey = makecol_depth(depth, 48, 48, 48);
         clear_to_color(expected, grey);
-        clear_to_color(display.draw_target, grey);
+        clear_to_color(run->display.draw_target, grey);
 
         for (const Line& l : lines)
             textout_ex(expected, font, l.text.c_str(), l.x, l.y, makecol_depth(depth, l.r, l.g, l.b),
@@ -76,7 +74,7 @@ protected:
         int differing = 0, first_x = -1, first_y = -1;
         for (int y = 0; y < H; y++)
             for (int x = 0; x < W; x++)
-                if (getpixel(expected, x, y) != getpixel(display.draw_target, x, y)) {
+                if (getpixel(expected, x, y) != getpixel(run->display.draw_target, x, y)) {
                     if (!differing++)
                         first_x = x, first_y = y;
                 }
@@ -177,9 +175,9 @@ TEST_F(StatsOverlay, RenderingTypeNamesAndVsync)
                  {0, "Unknown rendering type"}};
     for (const Case& c : cases) {
         SetUp();
-        display.effective_rendering_type = c.type;
-        display.refresh_rate = 75;
-        display.refresh_rate_guessed = false;
+        run->display.effective_rendering_type = c.type;
+        run->display.refresh_rate = 75;
+        run->display.refresh_rate_guessed = false;
         _wait_for_vsync = TRUE;
         std::vector<Line> lines = common_lines(32, "Displaying raw plasma", "Intensity: 0x60");
         lines[6] = {16, 48, "75 Hz", 255, 255, 255, false};
