@@ -3,7 +3,8 @@
 #include "image/image_source.h"
 #include "settings/settings.h"
 
-bool prepare_image_palette_8bpp(ColourTable* colours, const Settings* s, bool full_screen)
+bool prepare_image_palette_8bpp(ColourTable* colours, const SourceImage* source, const Settings* s,
+                                bool full_screen)
 {
     RGB_MAP* map = (RGB_MAP*)malloc(sizeof(RGB_MAP));
     if (!map)
@@ -12,8 +13,8 @@ bool prepare_image_palette_8bpp(ColourTable* colours, const Settings* s, bool fu
     colours->rgb_map = map;
 
     PALETTE builtin_palette;
-    const RGB* palette = source_palette;
-    if (effective_image_source(s) == BuiltInImage) {
+    const RGB* palette = source->source_palette;
+    if (effective_image_source(source, s) == BuiltInImage) {
         generate_332_palette(builtin_palette);
         palette = builtin_palette;
     }

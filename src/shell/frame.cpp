@@ -3,7 +3,6 @@
 #include "colour/palettes.h"
 #include "display/depths.h"
 #include "display/frame_present.h"
-#include "image/image_source.h"
 #include "plasma/plasma_motion.h"
 #include "plasma/render_paths.h"
 #include "shell/stats_overlay.h"
@@ -33,7 +32,7 @@ void draw_frame(PlasmaRun* run, FrameTarget target)
     if (target == ScreenTarget)
         use_rgb_map(colours);
     begin_frame(display, colours);
-    render_plasma(display->draw_target, plasma, &s, colours, &image_record, &run->scratch);
+    render_plasma(display->draw_target, plasma, &s, colours, &run->image_record, &run->scratch);
     if (s.DisplayStats)
         draw_stats_overlay(run, target);
     present_frame(display, colours, target);

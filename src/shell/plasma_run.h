@@ -6,6 +6,7 @@
 #include "colour/colour_table.h"
 #include "display/display_state.h"
 #include "display/run_control.h"
+#include "image/image_source.h"
 #include "plasma/plasma_state.h"
 #include "plasma/render_scratch.h"
 #include "settings/settings.h"
@@ -15,6 +16,8 @@ struct PlasmaRun {
     RunControl control;
     DisplayState display;
     ColourTable colours;
+    SourceImage source;
+    ColourSpaceImage image_record;  // the prepared image; its size is the plasma size when it holds pixels
     PlasmaState plasma;
     RenderScratch scratch;
     int fps_count;  // frames drawn during the last ten tenths of a second (for the overlay)
@@ -22,5 +25,5 @@ struct PlasmaRun {
 
 // A run with `settings` and nothing built yet.
 PlasmaRun* create_plasma_run(const Settings* settings);
-// After end_run; null is allowed.
+// After end_run; null is allowed. Frees what the source keeps of the desktop.
 void free_plasma_run(PlasmaRun* run);

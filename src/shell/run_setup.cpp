@@ -56,9 +56,10 @@ bool setup_display(PlasmaRun* run, bool full_screen, int width, int height, int 
         page = nullptr;
     run->display.current_page = 0;
 
-    source_image = nullptr;
-    init_colour_space_image(&image_record);
-    source_width = source_height = source_depth = 0;
+    SourceImage* source = &run->source;
+    source->source_image = nullptr;
+    init_colour_space_image(&run->image_record);
+    source->source_width = source->source_height = source->source_depth = 0;
 
     // This loadpng's registration cannot fail (it returns nothing).
     if (jpgalleg_init() == -1)
@@ -67,17 +68,17 @@ bool setup_display(PlasmaRun* run, bool full_screen, int width, int height, int 
 
     run->display.effective_rendering_type = full_screen ? s.RenderingType : DoubleBuffered;
 
-    if (!acquire_source_image(&run->control, &s))
+    if (!acquire_source_image(source, &run->control, &s))
         return false;
 
-    if (source_width == 0 || source_height == 0 || source_depth == 0) {
-        if (get_desktop_resolution(&source_width, &source_height) != 0) {
-            source_width = source_height = 0;
+    if (source->source_width == 0 || source->source_height == 0 || source->source_depth == 0) {
+        if (get_desktop_resolution(&source->source_width, &source->source_height) != 0) {
+            source->source_width = source->source_height = 0;
         } else {
-            source_depth = 32;
+            source->source_depth = 32;
         }
     }
-    source_depth = adjusted_source_depth(&s, source_depth);
+    source->source_depth = adjusted_source_depth(&s, source->source_depth);
 
     int w, h, d;
     if (!full_screen) {
@@ -85,12 +86,12 @@ bool setup_display(PlasmaRun* run, bool full_screen, int width, int height, int 
         run->display.refresh_rate = 60;
         run->display.refresh_rate_guessed = true;
     } else {
-        ScreenMode wanted = wanted_mode(&s, source_width, source_height, source_depth);
+        ScreenMode wanted = wanted_mode(&s, source->source_width, source->source_height, source->source_depth);
         if (!choose_and_set_mode(&run->display, &run->control, &s, wanted, &w, &h, &d))
             return false;
     }
 
-    if (source_image && !fit_image(&s, w, h))
+    if (source->source_image && !fit_image(source, &s, w, h))
         return false;
 
     if (s.ImageSource == NoImage) {
@@ -98,11 +99,12 @@ bool setup_display(PlasmaRun* run, bool full_screen, int width, int height, int 
             return false;
     } else {
         run->colours.clut_active = false;
-        if (d == 8 && !prepare_image_palette_8bpp(&run->colours, &s, full_screen))
+        if (d == 8 && !prepare_image_palette_8bpp(&run->colours, source, &s, full_screen))
             return false;
     }
 
-    if (!prepare_image(&s, preparation_cancel(run, full_screen), full_screen, w, h, d))
+    const CancelTest cancel = preparation_cancel(run, full_screen);
+    if (!prepare_image(&run->image_record, source, &s, cancel, full_screen, w, h, d))
         return false;
 
     switch (run->display.effective_rendering_type) {
@@ -119,9 +121,9 @@ bool setup_display(PlasmaRun* run, bool full_screen, int width, int height, int 
             run->display.draw_target = create_bitmap_ex(d, w, h);
         if (!run->display.draw_target) {
             if (!full_screen) {
-                if (source_image)
-                    destroy_bitmap(source_image);
-                source_image = nullptr;
+                if (source->source_image)
+                    destroy_bitmap(source->source_image);
+                source->source_image = nullptr;
                 return false;
             }
             run->display.effective_rendering_type = StraightToScreen;
@@ -141,7 +143,7 @@ bool setup_display(PlasmaRun* run, bool full_screen, int width, int height, int 
         break;
     }
 
-    if (source_image && !convert_source_image(&s, preparation_cancel(run, full_screen))) {
+    if (source->source_image && !convert_source_image(&run->image_record, source, &s, cancel)) {
         if (run->display.effective_rendering_type == DoubleBuffered && run->display.draw_target) {
             destroy_bitmap(run->display.draw_target);
             run->display.draw_target = nullptr;
@@ -153,7 +155,7 @@ bool setup_display(PlasmaRun* run, bool full_screen, int width, int height, int 
 
 void release_display(PlasmaRun* run, bool full_screen)
 {
-    release_colour_space_image(&image_record);
+    release_colour_space_image(&run->image_record);
 
     release_colour_table(&run->colours);
 
@@ -203,9 +205,9 @@ void end_run(PlasmaRun* run, bool full_screen)
 
 void get_plasma_size(const PlasmaRun* run, int* width, int* height)
 {
-    if (colour_space_image_valid(&image_record)) {
-        *width = image_record.width;
-        *height = image_record.height;
+    if (colour_space_image_valid(&run->image_record)) {
+        *width = run->image_record.width;
+        *height = run->image_record.height;
         return;
     }
     BITMAP* target = run->display.draw_target;

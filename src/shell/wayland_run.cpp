@@ -1,8 +1,6 @@
 // A Wayland run, top-down: the overlays ask for a frame of output N at its
-// size; that output's plasma is put into the engine's records, built again
-// if the size changed, moved on by the real time since its last frame,
-// drawn, and taken out again. One output is the common case: its plasma
-// simply stays.
+// size; that output's own run is built again if the size changed, moved on
+// by the real time since its last frame, and drawn.
 #include "shell/wayland_run.h"
 
 #include <allegro.h>
@@ -18,7 +16,6 @@
 #include "platform/wayland_overlay.h"
 #include "platform/window_frame.h"
 #include "platform/window_image.h"
-#include "shell/engine_records.h"
 #include "shell/fps_ring.h"
 #include "shell/frame_report.h"
 #include "shell/frame.h"
@@ -42,7 +39,6 @@ struct OutputPlasma {
     bool first_frame;  // drawn as prepared, before any time has passed
     int64_t last_frame_ns;
     PlasmaRun* run;
-    EngineRecords records;
     // Its own frames per second, for the statistics overlay.
     FpsRing fps;
     int64_t next_tenth_ns;
@@ -50,9 +46,13 @@ struct OutputPlasma {
 
 struct WaylandRun {
     std::vector<OutputPlasma*> outputs;
-    EngineRecords empty;  // the records with no plasma in them
+    // The line saying what stands in for the desktop, which cannot be read
+    // here, is printed once for all the outputs.
+    bool stand_in_told;
 };
 
+// The outputs' runs, reached from the overlays' context-free hooks; one
+// Wayland run per process.
 WaylandRun wayland_run;
 
 OutputPlasma* output_plasma(int id)
@@ -62,8 +62,10 @@ OutputPlasma* output_plasma(int id)
             return o;
     OutputPlasma* o = new OutputPlasma{};
     o->id = id;
-    o->records = wayland_run.empty;
     o->run = create_plasma_run(&live_settings);
+    // No capture protocol here: the Desktop source is the wallpaper, else
+    // the built-in pattern.
+    treat_desktop_as_unreadable(&o->run->source);
     reset_fps_ring(&o->fps);
     o->next_tenth_ns = monotonic_ns() + TENTH_NS;
     wayland_run.outputs.push_back(o);
@@ -74,7 +76,9 @@ void build_plasma(OutputPlasma* o, int width, int height)
 {
     if (o->running)
         end_run(o->run, false);
+    o->run->source.stand_in_told = wayland_run.stand_in_told;
     o->running = start_run(o->run, false, width, height, 32);
+    wayland_run.stand_in_told = o->run->source.stand_in_told;
     o->width = width;
     o->height = height;
     o->first_frame = true;
@@ -119,7 +123,6 @@ bool point_rows_into(BITMAP* frame, int width, int height, uint32_t* pixels, int
 bool draw_output(int id, int width, int height, uint32_t* pixels, int stride)
 {
     OutputPlasma* o = output_plasma(id);
-    put_engine_records(o->records);
     if (!o->running || o->width != width || o->height != height)
         build_plasma(o, width, height);
     bool drawn = o->running && point_rows_into(o->run->display.draw_target, width, height, pixels, stride);
@@ -134,8 +137,6 @@ bool draw_output(int id, int width, int height, uint32_t* pixels, int stride)
         count_presented_frame();
         o->fps.frames_this_tenth++;
     }
-    take_engine_records(&o->records);
-    put_engine_records(wayland_run.empty);
     return drawn;
 }
 
@@ -146,11 +147,8 @@ void free_output(int id)
         OutputPlasma* o = outputs[i];
         if (o->id != id)
             continue;
-        if (o->running) {
-            put_engine_records(o->records);
+        if (o->running)
             end_run(o->run, false);
-            put_engine_records(wayland_run.empty);
-        }
         free_plasma_run(o->run);
         delete o;
         outputs.erase(outputs.begin() + (long)i);
@@ -184,10 +182,7 @@ int run_wayland(WaylandRunKind kind, bool open_ini, bool load_settings, bool sho
     bool lowered = live_settings.UseIdlePriorityClass != 0;
     if (lowered)
         lower_priority();
-    // No capture protocol here: the Desktop source is the wallpaper, else
-    // the built-in pattern.
-    treat_desktop_as_unreadable();
-    take_engine_records(&wayland_run.empty);
+    wayland_run.stand_in_told = false;
 
     int result = 1;
     OverlayKind overlay = kind == WaylandOverlays ? OverlayOnEveryOutput : OverlayToplevel;

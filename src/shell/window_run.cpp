@@ -6,7 +6,6 @@
 #include <csignal>
 
 #include "dialog/live_settings.h"
-#include "image/image_source.h"
 #include "plasma/plasma_motion.h"
 #include "platform/termination_signals.h"
 #include "platform/window_frame.h"
@@ -119,7 +118,7 @@ WindowRunStartResult init_window_run(const WindowRunStart& start)
     r = WindowRun{};
     r.pacing = start.pacing;
     r.run = create_plasma_run(&live_settings);
-    keep_first_desktop_capture();
+    keep_first_desktop_capture(&r.run->source);
     if (!start_plasma(start.width, start.height))
         return PlasmaFailed;
     if (!open_window(start))
@@ -177,7 +176,6 @@ void free_window_run()
     report_frames();
     // The frame may point into the window's image: it goes first.
     end_plasma();
-    forget_desktop_capture();
     free_plasma_run(window_run.run);
     window_run.run = nullptr;
     close_run_window(&window_run.window);

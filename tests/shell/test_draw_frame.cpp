@@ -3,7 +3,6 @@
 // palette sent at the end.
 #include "../plasma/render_fixture.h"
 #include "display/display_state.h"
-#include "image/image_source.h"
 #include "plasma/plasma_motion.h"
 #include "plasma/wave_tables.h"
 #include "shell/frame.h"
@@ -15,7 +14,6 @@ protected:
     void SetUp() override
     {
         RenderTest::SetUp();
-        saved_image = image_record;
         settings.ImageSource = NoImage;
         settings.Intensity = 0;  // a folded field is then 127 throughout
         settings.IntensityRiseTime = 0.0f;
@@ -24,7 +22,7 @@ protected:
     void TearDown() override
     {
         free_wave_tables(&plasma);
-        image_record = saved_image;
+        init_colour_space_image(&run->image_record);  // the fixture's image, not the run's
         free_plasma_run(run);
         RenderTest::TearDown();
     }
@@ -35,7 +33,6 @@ protected:
     PlasmaState& plasma = run->plasma;
     ColourTable& colours = run->colours;
     DisplayState& display = run->display;
-    ColourSpaceImage saved_image;
 };
 
 TEST_F(DrawFrame, PaletteAndIntensityByConfiguration)
@@ -104,7 +101,7 @@ TEST_F(DrawFrame, ImageFrameLeavesThePaletteAlone)
     ASSERT_TRUE(build_wave_tables(&plasma, &settings, 4, 4));
     reset_intensity(&plasma, &settings, 60);
     set_image(4, 4, 0x00800000);  // red 128
-    image_record = image;
+    run->image_record = image;
     colours.palette_dirty = false;
     display.draw_target = bitmap(32, 4, 4, 0xA5);
     display.effective_rendering_type = DoubleBuffered;
