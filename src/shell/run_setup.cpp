@@ -6,8 +6,8 @@
 #include <loadpng.h>
 
 #include "colour/colour_preparation.h"
-#include "colour/colour_table.h"
 #include "colour/colour_space_image.h"
+#include "colour/colour_table.h"
 #include "display/depths.h"
 #include "display/display_setup.h"
 #include "platform/screen_alias.h"

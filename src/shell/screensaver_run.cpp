@@ -12,9 +12,9 @@
 #include "platform/x_server_loss.h"
 #include "shell/entry.h"
 #include "shell/fps_ring.h"
-#include "shell/fullscreen_hooks.h"
 #include "shell/frame.h"
 #include "shell/frame_report.h"
+#include "shell/fullscreen_hooks.h"
 #include "shell/run_setup.h"
 
 namespace {

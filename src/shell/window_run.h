@@ -50,6 +50,7 @@ struct WindowRun {
     int64_t next_tenth_ns;
 };
 
+// One per process: a preview or a saver draws into one window.
 extern WindowRun window_run;
 
 // Prepares the plasma at start.width x start.height, then makes or adopts

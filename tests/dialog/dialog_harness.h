@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog/live_settings.h"
 #include "dialog/mode_lists.h"
 #include "dialog/settings_dialog.h"
 #include "platform/dialog_manager.h"
@@ -19,7 +20,6 @@
 #include "platform/open_file_dialog.h"
 #include "resources/dialog_ids.h"
 #include "resources/dialog_templates.h"
-#include "dialog/live_settings.h"
 #include "settings/settings.h"
 #include "xvfb_server.h"
 
