@@ -48,13 +48,14 @@ bool prepare_colours(PlasmaRun* run, int depth)
 bool setup_display(PlasmaRun* run, bool full_screen, int width, int height, int depth)
 {
     const Settings& s = run->settings;
+    DisplayState& display = run->display;
 
     // A run may follow another in the same process (the dialog's Test):
     // nothing of the previous one may look alive to release_display.
-    run->display.draw_target = nullptr;
-    for (BITMAP*& page : run->display.video_pages)
+    display.draw_target = nullptr;
+    for (BITMAP*& page : display.video_pages)
         page = nullptr;
-    run->display.current_page = 0;
+    display.current_page = 0;
 
     SourceImage* source = &run->source;
     source->source_image = nullptr;
@@ -66,7 +67,7 @@ bool setup_display(PlasmaRun* run, bool full_screen, int width, int height, int 
         return false;
     register_png_file_type();
 
-    run->display.effective_rendering_type = full_screen ? s.RenderingType : DoubleBuffered;
+    display.effective_rendering_type = full_screen ? s.RenderingType : DoubleBuffered;
 
     if (!acquire_source_image(source, &run->control, &s))
         return false;
@@ -83,11 +84,11 @@ bool setup_display(PlasmaRun* run, bool full_screen, int width, int height, int 
     int w, h, d;
     if (!full_screen) {
         w = width, h = height, d = depth;
-        run->display.refresh_rate = 60;
-        run->display.refresh_rate_guessed = true;
+        display.refresh_rate = 60;
+        display.refresh_rate_guessed = true;
     } else {
         ScreenMode wanted = wanted_mode(&s, source->source_width, source->source_height, source->source_depth);
-        if (!choose_and_set_mode(&run->display, &run->control, &s, wanted, &w, &h, &d))
+        if (!choose_and_set_mode(&display, &run->control, &s, wanted, &w, &h, &d))
             return false;
     }
 
@@ -107,46 +108,46 @@ bool setup_display(PlasmaRun* run, bool full_screen, int width, int height, int 
     if (!prepare_image(&run->image_record, source, &s, cancel, full_screen, w, h, d))
         return false;
 
-    switch (run->display.effective_rendering_type) {
+    switch (display.effective_rendering_type) {
     case DoubleBuffered:
         // In full screen the back buffer is, where the driver allows, its own
         // screen buffer: presenting then sends it without copying it first.
-        run->display.draw_target = full_screen ? create_screen_alias() : nullptr;
-        run->display.back_buffer_is_screen_buffer = run->display.draw_target != nullptr;
+        display.draw_target = full_screen ? create_screen_alias() : nullptr;
+        display.back_buffer_is_screen_buffer = display.draw_target != nullptr;
         // What prepare_image showed is read from that buffer: it must have
         // reached the server before the buffer is cleared.
-        if (run->display.back_buffer_is_screen_buffer)
+        if (display.back_buffer_is_screen_buffer)
             wait_for_screen_sent();
-        if (!run->display.draw_target)
-            run->display.draw_target = create_bitmap_ex(d, w, h);
-        if (!run->display.draw_target) {
+        if (!display.draw_target)
+            display.draw_target = create_bitmap_ex(d, w, h);
+        if (!display.draw_target) {
             if (!full_screen) {
                 if (source->source_image)
                     destroy_bitmap(source->source_image);
                 source->source_image = nullptr;
                 return false;
             }
-            run->display.effective_rendering_type = StraightToScreen;
-            run->display.draw_target = screen;
+            display.effective_rendering_type = StraightToScreen;
+            display.draw_target = screen;
         }
-        clear_to_color(run->display.draw_target, makecol_depth(d, 0, 0, 0));
+        clear_to_color(display.draw_target, makecol_depth(d, 0, 0, 0));
         break;
     case PageFlipped:
     case TripleBuffered:
-        run->display.draw_target = run->display.video_pages[run->display.current_page];
-        clear_to_color(run->display.video_pages[1], makecol_depth(d, 0, 0, 0));
-        if (run->display.effective_rendering_type == TripleBuffered)
-            clear_to_color(run->display.video_pages[2], makecol_depth(d, 0, 0, 0));
+        display.draw_target = display.video_pages[display.current_page];
+        clear_to_color(display.video_pages[1], makecol_depth(d, 0, 0, 0));
+        if (display.effective_rendering_type == TripleBuffered)
+            clear_to_color(display.video_pages[2], makecol_depth(d, 0, 0, 0));
         break;
     default:
-        run->display.draw_target = screen;
+        display.draw_target = screen;
         break;
     }
 
     if (source->source_image && !convert_source_image(&run->image_record, source, &s, cancel)) {
-        if (run->display.effective_rendering_type == DoubleBuffered && run->display.draw_target) {
-            destroy_bitmap(run->display.draw_target);
-            run->display.draw_target = nullptr;
+        if (display.effective_rendering_type == DoubleBuffered && display.draw_target) {
+            destroy_bitmap(display.draw_target);
+            display.draw_target = nullptr;
         }
         return false;
     }
@@ -155,26 +156,27 @@ bool setup_display(PlasmaRun* run, bool full_screen, int width, int height, int 
 
 void release_display(PlasmaRun* run, bool full_screen)
 {
+    DisplayState& display = run->display;
     release_colour_space_image(&run->image_record);
 
     release_colour_table(&run->colours);
 
-    switch (run->display.effective_rendering_type) {
+    switch (display.effective_rendering_type) {
     case TripleBuffered:
-        destroy_pages(&run->display, 3);
+        destroy_pages(&display, 3);
         break;
     case PageFlipped:
-        destroy_pages(&run->display, 2);
+        destroy_pages(&display, 2);
         break;
     case DoubleBuffered:
-        if (run->display.draw_target && run->display.draw_target != screen)
-            destroy_bitmap(run->display.draw_target);
+        if (display.draw_target && display.draw_target != screen)
+            destroy_bitmap(display.draw_target);
         break;
     default:
         break;
     }
-    run->display.draw_target = nullptr;
-    run->display.back_buffer_is_screen_buffer = false;
+    display.draw_target = nullptr;
+    display.back_buffer_is_screen_buffer = false;
 
     if (full_screen)
         remove_tick_timers(&run->control);

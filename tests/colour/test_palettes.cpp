@@ -172,8 +172,10 @@ TEST_F(FunkyPalette, UnknownColourSpaceLeavesTheTableButMarksIt)
         colours.palette_dirty = false;
         settings.FunkyPaletteEffectColourSpace = space;
         build_funky_palette(&colours, &settings, shifts_for_depth(32), plasma.colour_wave_phase);
-        for (int i = 0; i < 256; i++)
-            ASSERT_TRUE(colours.colour_table[i].r == 0x5A && colours.colour_table[i].g == 0x5A && colours.colour_table[i].b == 0x5A) << i;
+        for (int i = 0; i < 256; i++) {
+            const RGB& e = colours.colour_table[i];
+            ASSERT_TRUE(e.r == 0x5A && e.g == 0x5A && e.b == 0x5A) << i;
+        }
         EXPECT_TRUE(colours.palette_dirty) << space;
     }
 }

@@ -29,7 +29,8 @@ protected:
 
     bool prepare_colours(int depth)
     {
-        return prepare_colour_table(&colours, &settings, depth, shifts_for_depth(depth), load_image_palette) == ColoursPrepared;
+        return prepare_colour_table(&colours, &settings, depth, shifts_for_depth(depth), load_image_palette) ==
+               ColoursPrepared;
     }
 
     // An 8-bit file whose palette entry i holds (i & 63, 63 - (i & 63), (i * 5) & 63).
@@ -134,7 +135,8 @@ TEST_F(PrepareColours, MissingOrUnreadablePaletteFileFails)
     } cases[] = {{dir.file("missing.pcx"), PaletteFileMissing}, {dir.file("broken.png"), PaletteFileUnreadable}};
     for (const Case& c : cases) {
         snprintf(settings.ExternalPaletteFileName, FILE_NAME_SIZE, "%s", c.name.c_str());
-        EXPECT_EQ(prepare_colour_table(&colours, &settings, 32, shifts_for_depth(32), load_image_palette), c.expected) << c.name;
+        EXPECT_EQ(prepare_colour_table(&colours, &settings, 32, shifts_for_depth(32), load_image_palette), c.expected)
+            << c.name;
     }
 }
 

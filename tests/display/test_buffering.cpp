@@ -72,7 +72,8 @@ TEST_F(Buffering, EachSchemeFallsBackAsFarAsTheDriverMakesItGo)
     for (const Case& c : cases) {
         run->display.effective_rendering_type = c.requested;
         set_color_depth(16);
-        ASSERT_TRUE(set_mode_and_buffers(&run->display, &run->control, GFX_XWINDOWS_FULLSCREEN, 640, 480)) << allegro_error;
+        ASSERT_TRUE(set_mode_and_buffers(&run->display, &run->control, GFX_XWINDOWS_FULLSCREEN, 640, 480))
+            << allegro_error;
         EXPECT_EQ(run->display.effective_rendering_type, c.effective) << "requested " << c.requested;
         for (BITMAP* page : run->display.video_pages)
             EXPECT_EQ(page, nullptr) << "requested " << c.requested;

@@ -83,7 +83,8 @@ TEST_P(RenderVectors, RawFramesMatchTheReference)
         for (uint8_t& s : fixture.field)
             s = (uint8_t)random();
         for (int i = 0; i < PAL_SIZE; i++)
-            fixture.colours.colour_table[i] = RGB{(unsigned char)random(), (unsigned char)random(), (unsigned char)random(), 0};
+            fixture.colours.colour_table[i] =
+                RGB{(unsigned char)random(), (unsigned char)random(), (unsigned char)random(), 0};
         // Targets smaller and larger than the block, at odd offsets.
         const int width = 1 + (int)(random() % (2 * hw + 9)), height = 1 + (int)(random() % (2 * hh + 5));
         const int sub_x = 1 + (int)(random() % 5), sub_y = (int)(random() % 3);

@@ -70,7 +70,8 @@ TEST_F(DrawFrame, PaletteAndIntensityByConfiguration)
 
         draw_frame(run, WindowTarget);
 
-        bool rebuilt = !(colours.colour_table[0].r == 1 && colours.colour_table[0].g == 2 && colours.colour_table[0].b == 3);
+        const RGB& first = colours.colour_table[0];
+        bool rebuilt = !(first.r == 1 && first.g == 2 && first.b == 3);
         EXPECT_EQ(rebuilt, c.simple_built || c.funky_built);
         if (c.simple_built) {
             // Intensity 0: every entry is grey 127, in 6-bit palette values.

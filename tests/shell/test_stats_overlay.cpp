@@ -119,7 +119,8 @@ TEST_F(StatsOverlay, ColouringAndIntensityLines)
         const char* colouring;
         const char* last;
     } cases[] = {
-        {"table in true colour", [](PlasmaRun* r) { r->colours.clut_active = true; }, "Software CLUT", "Intensity: 0x60"},
+        {"table in true colour", [](PlasmaRun* r) { r->colours.clut_active = true; }, "Software CLUT",
+         "Intensity: 0x60"},
         {"funky palette", [](PlasmaRun* r) { r->settings.PaletteSource = FunkyPalette; }, "Displaying raw plasma",
          "Funky Palette effect or custom palette"},
         {"wrap", [](PlasmaRun* r) { r->settings.FullIntensityWrap = -1; }, "Displaying raw plasma",
