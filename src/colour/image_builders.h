@@ -6,6 +6,7 @@
 #include <allegro.h>
 
 #include "colour/colour_space_image.h"
+#include "settings/settings.h"
 
 // Asked before every row with its context; true stops the build.
 struct CancelTest {
