@@ -34,12 +34,23 @@
 
 namespace {
 
+// The records of the one run the frames are drawn from.
+Settings settings;
+PlasmaState plasma;
+ColourTable colours;
+RenderScratch scratch;
 // The prepared image of the image cases; empty for the raw ones.
 ColourSpaceImage prepared_image = {0, 0, nullptr, nullptr, nullptr, 0};
 
-bool never_cancel()
+bool never(void*)
 {
     return false;
+}
+
+// No input, no request: the image is always built whole.
+CancelTest never_cancel()
+{
+    return CancelTest{never, nullptr};
 }
 
 // CPU time of this thread: on a shared machine, time spent waiting for a
@@ -98,9 +109,9 @@ void report(const char* name, int w, int h, int depth, double frame, double base
 double frame_ms(BITMAP* b, bool applies_intensity)
 {
     return time_ms([&] {
-        advance_plasma(1.0f);
-        compute_plasma_field(applies_intensity, 96);
-        render_plasma(b, &prepared_image);
+        advance_plasma(&plasma, &settings, 1.0f);
+        compute_plasma_field(&plasma, &settings, applies_intensity, 96);
+        render_plasma(b, &plasma, &settings, &colours, &prepared_image, &scratch);
     });
 }
 
@@ -146,19 +157,19 @@ int main(int argc, char** argv)
 
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
         return 1;
-    assign_settings(&live_settings, &default_settings);
-    for (LissajousSettings& l : live_settings.PlasmaLissajous) {
+    assign_settings(&settings, &default_settings);
+    for (LissajousSettings& l : settings.PlasmaLissajous) {
         l.X = {0.8f, 0.1f, 0.0f};
         l.Y = {0.8f, 0.13f, 45.0f};
     }
-    live_settings.PlasmaRollSpeed = 1.0f;
+    settings.PlasmaRollSpeed = 1.0f;
     // 8-bpp image frames go through an RGB map, as in a run.
     PALETTE palette_332;
     generate_332_palette(palette_332);
     select_palette(palette_332);
     static RGB_MAP map_332;
     create_rgb_table(&map_332, palette_332, nullptr);
-    rgb_map = &map_332;
+    colours.rgb_map = &map_332;
 
     std::printf("Thread CPU time, best of 5 batches; ratio = frame / memset of a 32-bpp frame of the size.\n");
     std::printf("%-22s %-9s %6s %11s %13s %11s %8s\n", "case", "size", "depth", "frame", "per pixel", "memset",
@@ -166,24 +177,24 @@ int main(int argc, char** argv)
     const int depths[] = {8, 15, 16, 24, 32};
     for (const auto& size : sizes) {
         const int w = size.first, h = size.second;
-        if (!build_wave_tables(w, h))
+        if (!build_wave_tables(&plasma, &settings, w, h))
             return 1;
         BITMAP* frame32 = create_bitmap_ex(32, w, h);
         const double base = memset_ms(frame32);
         destroy_bitmap(frame32);
 
         std::printf("%-22s %4dx%-4d %6s %8.3f ms\n", "memset", w, h, "32 bpp", base);
-        live_settings.ImageSource = NoImage;
+        settings.ImageSource = NoImage;
         if (wanted("field alone"))
         report("field alone", w, h, 8, time_ms([] {
-                   advance_plasma(1.0f);
-                   compute_plasma_field(false, 96);
+                   advance_plasma(&plasma, &settings, 1.0f);
+                   compute_plasma_field(&plasma, &settings, false, 96);
                }),
                base);
         if (wanted("field, intensity"))
         report("field, intensity", w, h, 8, time_ms([] {
-                   advance_plasma(1.0f);
-                   compute_plasma_field(true, 96);
+                   advance_plasma(&plasma, &settings, 1.0f);
+                   compute_plasma_field(&plasma, &settings, true, 96);
                }),
                base);
         for (int depth : depths) {
@@ -191,31 +202,31 @@ int main(int argc, char** argv)
             int sr = 0, sg = 0, sb = 0;
             channel_shifts_for_depth(depth, &sr, &sg, &sb);
             for (int i = 0; i < 256; i++)
-                colour_table[i] = RGB{(unsigned char)(i >> sr), (unsigned char)((255 - i) >> sg),
-                                      (unsigned char)((i ^ 0x5A) >> sb), 0};
-            clut_active = true;
+                colours.colour_table[i] = RGB{(unsigned char)(i >> sr), (unsigned char)((255 - i) >> sg),
+                                              (unsigned char)((i ^ 0x5A) >> sb), 0};
+            colours.clut_active = true;
             if (wanted("raw, colour table"))
                 report("raw, colour table", w, h, depth, frame_ms(b, false), base);
             if (depth != 8 && wanted("raw, grey")) {
-                clut_active = false;
+                colours.clut_active = false;
                 report("raw, grey", w, h, depth, frame_ms(b, true), base);
             }
             destroy_bitmap(b);
         }
 
-        live_settings.ImageSource = ImageFile;
-        clut_active = false;
+        settings.ImageSource = ImageFile;
+        colours.clut_active = false;
         for (int depth : depths) {
             BITMAP* b = create_bitmap_ex(depth, w, h);
             const char* names[] = {"image RGB", "image HSV", "image HLS"};
             for (int space = 1; space <= 3; space++) {
                 if (!wanted(names[space - 1]))
                     continue;
-                live_settings.UseColorSpace = space;
-                int32_t* flags = (int32_t*)colour_space_flags(&live_settings, space);
+                settings.UseColorSpace = space;
+                int32_t* flags = (int32_t*)colour_space_flags(&settings, space);
                 flags[0] = flags[1] = flags[2] = -1;
                 // The built-in colour wheel: an image of smooth hues, as photographs have.
-                if (!build_builtin_pattern(&prepared_image, w, h, never_cancel))
+                if (!build_builtin_pattern(&prepared_image, &settings, w, h, never_cancel()))
                     return 1;
                 report(names[space - 1], w, h, depth, frame_ms(b, true), base);
                 release_colour_space_image(&prepared_image);
@@ -226,10 +237,10 @@ int main(int argc, char** argv)
         // saturation modulated (so the image has its planes too), at 32 bpp.
         if (wanted("image HLS, defaults")) {
             BITMAP* b = create_bitmap_ex(32, w, h);
-            live_settings.UseColorSpace = ColourSpaceHLS;
-            memcpy(live_settings.ColorSpaceFlags_HLS, default_settings.ColorSpaceFlags_HLS,
-                   sizeof live_settings.ColorSpaceFlags_HLS);
-            if (!build_builtin_pattern(&prepared_image, w, h, never_cancel))
+            settings.UseColorSpace = ColourSpaceHLS;
+            memcpy(settings.ColorSpaceFlags_HLS, default_settings.ColorSpaceFlags_HLS,
+                   sizeof settings.ColorSpaceFlags_HLS);
+            if (!build_builtin_pattern(&prepared_image, &settings, w, h, never_cancel()))
                 return 1;
             report("image HLS, defaults", w, h, 32, frame_ms(b, true), base);
             if (prepared_image.hue_parts && prepared_image.channels12 && w % 8 == 0)
@@ -237,20 +248,20 @@ int main(int argc, char** argv)
             release_colour_space_image(&prepared_image);
             destroy_bitmap(b);
         }
-        free_wave_tables();
+        free_wave_tables(&plasma);
     }
-    rgb_map = nullptr;
+    colours.rgb_map = nullptr;
 
-    live_settings.ImageSource = NoImage;
-    live_settings.PaletteSource = FunkyPalette;
-    init_colour_waves();
+    settings.ImageSource = NoImage;
+    settings.PaletteSource = FunkyPalette;
+    init_colour_waves(&plasma, &settings);
     const char* spaces[] = {"RGB", "HSV", "HLS"};
     for (int space = 1; space <= 3 && wanted("funky palette"); space++) {
-        live_settings.FunkyPaletteEffectColourSpace = space;
+        settings.FunkyPaletteEffectColourSpace = space;
         for (int depth : {8, 32}) {
             double ms = time_ms([&] {
-                advance_colour_waves(1.0f);
-                build_funky_palette(shifts_for_depth(depth), plasma.colour_wave_phase);
+                advance_colour_waves(&plasma, 1.0f);
+                build_funky_palette(&colours, &settings, shifts_for_depth(depth), plasma.colour_wave_phase);
             });
             std::printf("funky palette %s     %2d bpp %8.4f ms per build\n", spaces[space - 1], depth, ms);
         }

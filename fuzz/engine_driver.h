@@ -1,5 +1,5 @@
 // Runs the engine's set-up and a few frames on small sizes with whatever
-// the live settings hold, as a run would after its display is set.
+// settings it is given, as a run would after its display is set.
 #pragma once
 
 #include <allegro.h>
@@ -17,9 +17,15 @@
 #include "plasma/wave_tables.h"
 #include "settings/settings.h"
 
-inline bool never_cancel()
+inline bool never(void*)
 {
     return false;
+}
+
+// No input, no request: the image is always built whole.
+inline CancelTest never_cancel()
+{
+    return CancelTest{never, nullptr};
 }
 
 struct EngineRun {
@@ -27,16 +33,21 @@ struct EngineRun {
     int depth;           // one of 8, 15, 16, 24, 32
     int refresh_rate;    // as the driver could report it
     int image;           // 0 none, 1 built-in pattern, 2 from a bitmap
-    bool clut;           // clut_active
+    bool clut;           // colours.clut_active
     bool mapped;         // 8 bpp images through an RGB map, as a run has
     float ticks[4];      // pending ticks per frame
     const uint8_t* pixels;  // image content, cycled
     size_t pixel_count;
 };
 
-inline void run_engine(const EngineRun& r)
+inline void run_engine(const EngineRun& r, const Settings* settings)
 {
-    clut_active = r.clut;
+    // The records a run owns.
+    PlasmaState plasma{};
+    ColourTable colours;
+    init_colour_table(&colours);
+    static RenderScratch scratch;
+    colours.clut_active = r.clut;
     // The map of a 3-3-2 palette, made once: it takes a while.
     static RGB_MAP map_332;
     static bool map_made = false;
@@ -46,7 +57,7 @@ inline void run_engine(const EngineRun& r)
         create_rgb_table(&map_332, palette, nullptr);
         map_made = true;
     }
-    rgb_map = r.mapped ? &map_332 : nullptr;
+    colours.rgb_map = r.mapped ? &map_332 : nullptr;
     ColourSpaceImage image;
     init_colour_space_image(&image);
     BITMAP* target = create_bitmap_ex(r.depth, r.width, r.height);
@@ -56,7 +67,7 @@ inline void run_engine(const EngineRun& r)
 
     bool image_ok = true;
     if (r.image == 1) {
-        image_ok = build_builtin_pattern(&image, r.width, r.height, never_cancel);
+        image_ok = build_builtin_pattern(&image, settings, r.width, r.height, never_cancel());
     } else if (r.image == 2) {
         BITMAP* source = create_bitmap_ex(r.depth, r.width, r.height);
         PALETTE palette;
@@ -73,27 +84,26 @@ inline void run_engine(const EngineRun& r)
                     v = (v << 8) | r.pixels[(k + b) % r.pixel_count];
                 putpixel(source, x, y, (int)(v & ((1u << (r.depth == 32 ? 31 : r.depth)) - 1)));
             }
-        image_ok = build_colour_space_image(&image, source, palette, never_cancel);
+        image_ok = build_colour_space_image(&image, settings, source, palette, never_cancel());
         destroy_bitmap(source);
     }
 
-    if (image_ok && build_wave_tables(r.width, r.height)) {
-        reset_intensity(r.refresh_rate);
-        init_colour_waves();
+    if (image_ok && build_wave_tables(&plasma, settings, r.width, r.height)) {
+        reset_intensity(&plasma, settings, r.refresh_rate);
+        init_colour_waves(&plasma, settings);
         for (float t : r.ticks) {
-            advance_time(t, r.refresh_rate);
-            uint8_t intensity = get_current_intensity();
-            compute_plasma_field(!live_settings.FullIntensityWrap && !clut_active, intensity);
+            advance_time(&plasma, settings, t, r.refresh_rate);
+            uint8_t intensity = get_current_intensity(&plasma);
+            compute_plasma_field(&plasma, settings, !settings->FullIntensityWrap && !colours.clut_active, intensity);
             const ChannelShifts shifts = shifts_for_depth(r.depth);
-            build_simple_palette(shifts, intensity);
-            build_funky_palette(shifts, plasma.colour_wave_phase);
-            render_plasma(target, &image);
+            build_simple_palette(&colours, shifts, intensity);
+            build_funky_palette(&colours, settings, shifts, plasma.colour_wave_phase);
+            render_plasma(target, &plasma, settings, &colours, &image, &scratch);
         }
     }
-    free_wave_tables();
+    free_wave_tables(&plasma);
     release_colour_space_image(&image);
     destroy_bitmap(target);
-    rgb_map = nullptr;
 }
 
 // Reads an EngineRun's numbers from the front of the input.

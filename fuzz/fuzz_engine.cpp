@@ -26,7 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     s.settingsname[SETTINGS_NAME_SIZE - 1] = '\0';
     s.ImageFileName[FILE_NAME_SIZE - 1] = '\0';
     s.ExternalPaletteFileName[FILE_NAME_SIZE - 1] = '\0';
-    assign_settings(&live_settings, &s);
-    run_engine(run);
+    run_engine(run, &s);
     return 0;
 }

@@ -39,15 +39,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     set_color_conversion(COLORCONV_NONE);
     jpgalleg_init();
     register_png_file_type();
-    // Keeps every input quick; the bound is the same code as the real one.
-    max_image_pixels = 1L << 22;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     PALETTE palette;
-    BITMAP* bmp = load_image_bytes("input." LV_FUZZ_EXTENSION, data, size, palette);
+    // A lower pixel limit keeps every input quick; the bound is the same code as the real one.
+    BITMAP* bmp = load_image_bytes("input." LV_FUZZ_EXTENSION, data, size, palette, 1L << 22);
     if (bmp) {
         if (bmp->w < 1 || bmp->h < 1 || bmp->w > MAX_IMAGE_SIDE || bmp->h > MAX_IMAGE_SIDE)
             abort();

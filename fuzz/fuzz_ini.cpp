@@ -22,15 +22,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // malformed UTF-8, on which it does not return.
     std::string text = config_text_for_reader((const char*)data, size);
     set_config_data(text.data(), (int)text.size());
-    transfer_settings(false);
+    Settings settings;
+    construct_settings(&settings);
+    transfer_settings(&settings, false);
     uint8_t numbers[8];
     for (int i = 0; i < 8; i++)
         numbers[i] = size ? data[(size_t)i * 131 % size] : 0;
     EngineRun run = engine_run_from(numbers, sizeof numbers);
     run.pixels = data;
     run.pixel_count = size;
-    run_engine(run);
-    transfer_settings(true);
-    transfer_settings(false);
+    run_engine(run, &settings);
+    transfer_settings(&settings, true);
+    transfer_settings(&settings, false);
     return 0;
 }

@@ -37,15 +37,15 @@ uint32_t wheel_word(int colour_space, float angle, float falloff)
 
 }  // namespace
 
-bool build_builtin_pattern(ColourSpaceImage* image, int width, int height, CancelTest cancel)
+bool build_builtin_pattern(ColourSpaceImage* image, const Settings* s, int width, int height, CancelTest cancel)
 {
     if (!allocate_colour_space_image(image, width, height))
         return false;
-    const int colour_space = live_settings.UseColorSpace;
+    const int colour_space = s->UseColorSpace;
     const long double half_height = height * 0.5L;
     int i = 0;
     for (; i < height; i++) {
-        if (cancel())
+        if (cancelled(cancel))
             break;
         const float y = (float)(i - half_height);
         uint32_t* out = image->pixels + (size_t)i * (size_t)width;
@@ -61,6 +61,6 @@ bool build_builtin_pattern(ColourSpaceImage* image, int width, int height, Cance
     }
     // Rows not reached after an early stop hold zeros; the run ends without showing them.
     memset(image->pixels + (size_t)i * (size_t)width, 0, (size_t)(height - i) * (size_t)width * sizeof(uint32_t));
-    add_image_planes(image, colour_space);
+    add_image_planes(image, s, colour_space);
     return true;
 }

@@ -2,10 +2,10 @@
 
 #include "settings/settings.h"
 
-void scale_custom_palette(int depth)
+void scale_custom_palette(ColourTable* colours, int depth)
 {
     for (int i = 0; i < PAL_SIZE; i++) {
-        RGB& e = colour_table[i];
+        RGB& e = colours->colour_table[i];
         switch (depth) {
         case 15:
             e.r >>= 1, e.g >>= 1, e.b >>= 1;
@@ -23,22 +23,25 @@ void scale_custom_palette(int depth)
     }
 }
 
-ColourPreparation prepare_colour_table(int depth, ChannelShifts shifts, PaletteFileReader read_palette)
+ColourPreparation prepare_colour_table(ColourTable* colours, const Settings* settings, int depth,
+                                       ChannelShifts shifts, PaletteFileReader read_palette)
 {
-    const Settings& s = live_settings;
+    const Settings& s = *settings;
+    RGB* colour_table = colours->colour_table;
     for (int i = 0; i < PAL_SIZE; i++) {
         colour_table[i].r = (unsigned char)(i >> shifts.red);
         colour_table[i].g = (unsigned char)(i >> shifts.green);
         colour_table[i].b = (unsigned char)(i >> shifts.blue);
     }
-    palette_dirty = true;
+    colours->palette_dirty = true;
 
     if (depth == 8) {
         set_palette_range(colour_table, 0, PAL_SIZE - 1, FALSE);
-        palette_dirty = false;
-        clut_active = true;
+        colours->palette_dirty = false;
+        colours->clut_active = true;
     } else {
-        clut_active = s.AlwaysUseColourLookupTableForRawPlasmaInTrueColourModes || s.PaletteSource != SimplePalette;
+        colours->clut_active =
+            s.AlwaysUseColourLookupTableForRawPlasmaInTrueColourModes || s.PaletteSource != SimplePalette;
     }
 
     if (s.PaletteSource == CustomPalette) {
@@ -48,8 +51,8 @@ ColourPreparation prepare_colour_table(int depth, ChannelShifts shifts, PaletteF
             return PaletteFileMissing;
         if (!read_palette(name, colour_table))
             return PaletteFileUnreadable;
-        scale_custom_palette(depth);
-        palette_dirty = true;
+        scale_custom_palette(colours, depth);
+        colours->palette_dirty = true;
     }
     return ColoursPrepared;
 }

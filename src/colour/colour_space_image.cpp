@@ -77,13 +77,13 @@ void split_words(const uint32_t* words, size_t count, int colour_space, uint16_t
     }
 }
 
-void add_image_planes(ColourSpaceImage* image, int colour_space)
+void add_image_planes(ColourSpaceImage* image, const Settings* s, int colour_space)
 {
     free_planes(image);
     if (!image->pixels || (colour_space != ColourSpaceHSV && colour_space != ColourSpaceHLS))
         return;
     // Frames that modulate the hue never read them.
-    if (colour_space_flags(&live_settings, colour_space)[0])
+    if (colour_space_flags(s, colour_space)[0])
         return;
     const size_t count = (size_t)image->width * (size_t)image->height;
     const size_t bytes = (count > 0 ? count : 1) * sizeof(uint16_t);

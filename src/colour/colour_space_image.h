@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "settings/settings.h"
+
 struct ColourSpaceImage {
     int width;
     int height;
@@ -41,7 +43,7 @@ void release_colour_space_image(ColourSpaceImage* image);
 
 // `count` words of an HSV or HLS image in the two planes.
 void split_words(const uint32_t* words, size_t count, int colour_space, uint16_t* hue_parts, uint16_t* channels12);
-// Fills the planes from the words for the HSV and HLS spaces when the live
+// Fills the planes from the words for the HSV and HLS spaces when the
 // settings leave the hue alone; otherwise, and without the memory for them,
 // the image has none (and frames read the words).
-void add_image_planes(ColourSpaceImage* image, int colour_space);
+void add_image_planes(ColourSpaceImage* image, const Settings* s, int colour_space);

@@ -78,9 +78,10 @@ void convert_row(ToColourSpace convert, BITMAP* bitmap, int y, uint32_t* out)
 
 }  // namespace
 
-bool build_colour_space_image(ColourSpaceImage* image, BITMAP* bitmap, const RGB* palette, CancelTest cancel)
+bool build_colour_space_image(ColourSpaceImage* image, const Settings* s, BITMAP* bitmap, const RGB* palette,
+                              CancelTest cancel)
 {
-    const ToColourSpace convert = conversion_for(live_settings.UseColorSpace);
+    const ToColourSpace convert = conversion_for(s->UseColorSpace);
     if (!allocate_colour_space_image(image, bitmap->w, bitmap->h))
         return false;
     const bool indexed = bitmap_color_depth(bitmap) == 8;
@@ -91,7 +92,7 @@ bool build_colour_space_image(ColourSpaceImage* image, BITMAP* bitmap, const RGB
     const size_t w = (size_t)bitmap->w;
     int y = 0;
     for (; y < bitmap->h; y++) {
-        if (cancel())
+        if (cancelled(cancel))
             break;
         uint32_t* out = image->pixels + (size_t)y * w;
         if (convert)
@@ -105,6 +106,6 @@ bool build_colour_space_image(ColourSpaceImage* image, BITMAP* bitmap, const RGB
     bmp_unwrite_line(bitmap);
     if (own_palette)
         unselect_palette();
-    add_image_planes(image, live_settings.UseColorSpace);
+    add_image_planes(image, s, s->UseColorSpace);
     return true;
 }

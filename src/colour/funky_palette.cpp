@@ -31,11 +31,12 @@ int low_16_bits(long double v)
 
 }  // namespace
 
-void build_funky_palette(ChannelShifts shifts, const float colour_wave_phase[3])
+void build_funky_palette(ColourTable* colours, const Settings* s, ChannelShifts shifts,
+                         const float colour_wave_phase[3])
 {
     const int sr = shifts.red, sg = shifts.green, sb = shifts.blue;
-    const int space = live_settings.FunkyPaletteEffectColourSpace;
-    const StimulationWaveSettings* waves = live_settings.PlasmaColourSpaceStimulationWave;
+    const int space = s->FunkyPaletteEffectColourSpace;
+    const StimulationWaveSettings* waves = s->PlasmaColourSpaceStimulationWave;
 
     float step[3], pos[3];
     for (int k = 0; k < 3; k++) {
@@ -69,12 +70,12 @@ void build_funky_palette(ChannelShifts shifts, const float colour_wave_phase[3])
             break;
         }
         if (write) {
-            colour_table[i].r = (unsigned char)(((rgb >> 16) & 255) >> sr);
-            colour_table[i].g = (unsigned char)(((rgb >> 8) & 255) >> sg);
-            colour_table[i].b = (unsigned char)((rgb & 255) >> sb);
+            colours->colour_table[i].r = (unsigned char)(((rgb >> 16) & 255) >> sr);
+            colours->colour_table[i].g = (unsigned char)(((rgb >> 8) & 255) >> sg);
+            colours->colour_table[i].b = (unsigned char)((rgb & 255) >> sb);
         }
         for (int k = 0; k < 3; k++)
             pos[k] = (float)(pos[k] + (long double)step[k]);
     }
-    palette_dirty = true;
+    colours->palette_dirty = true;
 }

@@ -6,8 +6,18 @@
 #include <allegro.h>
 
 #include "colour/colour_space_image.h"
+#include "settings/settings.h"
 
-typedef bool (*CancelTest)();
+// Asked before every row with its context; true stops the build.
+struct CancelTest {
+    bool (*stop)(void* context);
+    void* context;
+};
+inline bool cancelled(CancelTest cancel)
+{
+    return cancel.stop(cancel.context);
+}
 
-bool build_colour_space_image(ColourSpaceImage* image, BITMAP* bitmap, const RGB* palette, CancelTest cancel);
-bool build_builtin_pattern(ColourSpaceImage* image, int width, int height, CancelTest cancel);
+bool build_colour_space_image(ColourSpaceImage* image, const Settings* s, BITMAP* bitmap, const RGB* palette,
+                              CancelTest cancel);
+bool build_builtin_pattern(ColourSpaceImage* image, const Settings* s, int width, int height, CancelTest cancel);

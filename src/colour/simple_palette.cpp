@@ -2,7 +2,7 @@
 #include "colour/colour_table.h"
 #include "colour/palettes.h"
 
-void build_simple_palette(ChannelShifts shifts, uint8_t intensity)
+void build_simple_palette(ColourTable* colours, ChannelShifts shifts, uint8_t intensity)
 {
     const int sr = shifts.red, sg = shifts.green, sb = shifts.blue;
     const int e = intensity;
@@ -11,9 +11,9 @@ void build_simple_palette(ChannelShifts shifts, uint8_t intensity)
         // t runs 0, 2, ... 254, then 255, 253, ... 1.
         const int t = i < 128 ? 2 * i : 511 - 2 * i;
         const int v = (floor_level + ((t * e) >> 8)) & 255;
-        colour_table[i].r = (unsigned char)(v >> sr);
-        colour_table[i].g = (unsigned char)(v >> sg);
-        colour_table[i].b = (unsigned char)(v >> sb);
+        colours->colour_table[i].r = (unsigned char)(v >> sr);
+        colours->colour_table[i].g = (unsigned char)(v >> sg);
+        colours->colour_table[i].b = (unsigned char)(v >> sb);
     }
-    palette_dirty = true;
+    colours->palette_dirty = true;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "dialog/live_settings.h"
 #include "resources/dialog_ids.h"
 #include "settings/settings.h"
 #include "system/linked_library.h"

@@ -1,5 +1,6 @@
 #include "dialog/control_states.h"
 
+#include "dialog/live_settings.h"
 #include "resources/dialog_ids.h"
 #include "settings/settings.h"
 #include "win_dialogs/dialog_manager.h"

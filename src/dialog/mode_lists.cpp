@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "dialog/live_settings.h"
 #include "display/depths.h"
 #include "resources/dialog_ids.h"
 #include "settings/settings.h"
@@ -160,7 +161,7 @@ void fill_mode_lists(HWND dialog)
     SendDlgItemMessageA(dialog, ID_DEPTH_LIST, CB_RESETCONTENT, 0, 0);
     for (int i = 0; i < mode_count(); i++) {
         int depth = mode_at(i).bpp;
-        if (find_entry(dialog, ID_DEPTH_LIST, depth) >= 0 || !is_depth_allowed(depth))
+        if (find_entry(dialog, ID_DEPTH_LIST, depth) >= 0 || !is_depth_allowed(&live_settings, depth))
             continue;
         char text[16];
         snprintf(text, sizeof text, "%d", depth);

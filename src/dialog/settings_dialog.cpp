@@ -7,6 +7,7 @@
 #include "dialog/about_box.h"
 #include "dialog/browse.h"
 #include "dialog/control_states.h"
+#include "dialog/live_settings.h"
 #include "dialog/mode_lists.h"
 #include "display/display_setup.h"
 #include "display/library_start.h"
@@ -33,7 +34,7 @@ static const char TEST_FAILED_TEXT[] = "Something went wrong while testing the s
 
 int configure_settings(HWND parent, const DialogHost& host)
 {
-    if (!start_library(true, true, true))
+    if (!start_library(true, true, &live_settings))
         return -1;
     mode_list = get_gfx_mode_list(FULL_SCREEN_DRIVER);
     if (!mode_list) {
@@ -160,9 +161,9 @@ static void press_ok(HWND dialog)
         MessageBoxA(dialog, MISSING_IMAGE_TEXT, "Just a friendly little warning", MB_ICONERROR | MB_OK);
     char path[FILE_NAME_SIZE];
     bool saved = false;
-    if (start_library(false, false, false)) {
+    if (start_library(false, false, nullptr)) {
         ini_file_path(path, sizeof path);
-        saved = save_settings();
+        saved = save_settings(&live_settings);
         allegro_exit();
     } else {
         snprintf(path, sizeof path, "%s", INI_FILE_NAME);

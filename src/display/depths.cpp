@@ -12,11 +12,11 @@ int depth_by_index(int k)
     return depth_table[k];
 }
 
-bool is_depth_allowed(int d)
+bool is_depth_allowed(const Settings* s, int d)
 {
-    if (d == 24 && live_settings.Disable24BPP)
+    if (d == 24 && s->Disable24BPP)
         return false;
-    if (d == 8 && live_settings.Disable8BPP)
+    if (d == 8 && s->Disable8BPP)
         return false;
     for (int k = 0; k < DEPTH_COUNT; k++) {
         if (depth_table[k] == d)

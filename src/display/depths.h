@@ -3,6 +3,7 @@
 #pragma once
 
 #include "colour/colour_table.h"
+#include "settings/settings.h"
 
 const int DEPTH_COUNT = 5;
 extern const int depth_table[DEPTH_COUNT];  // 32, 24, 16, 15, 8
@@ -11,7 +12,7 @@ extern const int depth_table[DEPTH_COUNT];  // 32, 24, 16, 15, 8
 int depth_by_index(int k);
 
 // One of the five depths and not excluded by Disable24BPP / Disable8BPP.
-bool is_depth_allowed(int d);
+bool is_depth_allowed(const Settings* s, int d);
 
 // Right shifts from 8-bit channels to depth d's channel widths. Leaves the
 // outputs untouched for any depth that is not one of the five.

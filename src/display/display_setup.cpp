@@ -1,6 +1,5 @@
 #include "display/display_setup.h"
 
-#include "display/display_state.h"
 #include "display/mode_limits.h"
 #include "display/run_control.h"
 #include "fullscreen/allegro_x11.h"
@@ -15,50 +14,50 @@ enum ModeAttempt {
 };
 
 // True when all `count` pages could be made; otherwise none is kept.
-bool create_pages(int count)
+bool create_pages(DisplayState* display, int count)
 {
     bool all = true;
     for (int i = 0; i < count; i++) {
-        display.video_pages[i] = create_video_bitmap(SCREEN_W, SCREEN_H);
-        all = all && display.video_pages[i];
+        display->video_pages[i] = create_video_bitmap(SCREEN_W, SCREEN_H);
+        all = all && display->video_pages[i];
     }
-    display.current_page = 1;
+    display->current_page = 1;
     if (!all)
-        destroy_pages(count);
+        destroy_pages(display, count);
     return all;
 }
 
-ModeAttempt try_mode(int driver, int width, int height)
+ModeAttempt try_mode(DisplayState* display, RunControl* control, int driver, int width, int height)
 {
     if (!screen_size_is_possible(width, height) || change_gfx_mode(driver, width, height) != 0)
         return ModeRefused;
 
-    if (display.effective_rendering_type == TripleBuffered && !(gfx_capabilities & GFX_CAN_TRIPLE_BUFFER)) {
+    if (display->effective_rendering_type == TripleBuffered && !(gfx_capabilities & GFX_CAN_TRIPLE_BUFFER)) {
         enable_triple_buffer();
         if (!(gfx_capabilities & GFX_CAN_TRIPLE_BUFFER))
-            display.effective_rendering_type = PageFlipped;
+            display->effective_rendering_type = PageFlipped;
     }
 
-    display.refresh_rate = get_refresh_rate();
-    display.refresh_rate_guessed = display.refresh_rate == 0;
-    if (display.refresh_rate_guessed)
-        display.refresh_rate = 60;
+    display->refresh_rate = get_refresh_rate();
+    display->refresh_rate_guessed = display->refresh_rate == 0;
+    if (display->refresh_rate_guessed)
+        display->refresh_rate = 60;
 
-    if (!install_tick_timers(display.refresh_rate)) {
-        remove_tick_timers();
-        show_error_and_wait("ERROR! couldn't start the frame timers");
+    if (!install_tick_timers(control, display->refresh_rate)) {
+        remove_tick_timers(control);
+        show_error_and_wait(control, "ERROR! couldn't start the frame timers");
         return RunCannotStart;
     }
 
-    if (display.effective_rendering_type == TripleBuffered) {
-        if (create_pages(3))
+    if (display->effective_rendering_type == TripleBuffered) {
+        if (create_pages(display, 3))
             return ModeSet;
-        display.effective_rendering_type = PageFlipped;
+        display->effective_rendering_type = PageFlipped;
     }
-    if (display.effective_rendering_type == PageFlipped) {
-        if (create_pages(2))
+    if (display->effective_rendering_type == PageFlipped) {
+        if (create_pages(display, 2))
             return ModeSet;
-        display.effective_rendering_type = DoubleBuffered;
+        display->effective_rendering_type = DoubleBuffered;
     }
     return ModeSet;
 }
@@ -71,23 +70,24 @@ bool attempt_succeeded(ModeAttempt a, bool* give_up)
 
 }  // namespace
 
-void destroy_pages(int count)
+void destroy_pages(DisplayState* display, int count)
 {
     for (int i = 0; i < count; i++) {
-        if (display.video_pages[i])
-            destroy_bitmap(display.video_pages[i]);
-        display.video_pages[i] = nullptr;
+        if (display->video_pages[i])
+            destroy_bitmap(display->video_pages[i]);
+        display->video_pages[i] = nullptr;
     }
 }
 
-bool choose_and_set_mode(ScreenMode wanted, int* w, int* h, int* d)
+bool choose_and_set_mode(DisplayState* display, RunControl* control, const Settings* settings, ScreenMode wanted,
+                         int* w, int* h, int* d)
 {
-    const Settings& s = live_settings;
+    const Settings& s = *settings;
     bool give_up = false;
     ScreenMode m = wanted;
 
     set_color_depth(m.depth);
-    if (attempt_succeeded(try_mode(FULL_SCREEN_DRIVER, m.width, m.height), &give_up)) {
+    if (attempt_succeeded(try_mode(display, control, FULL_SCREEN_DRIVER, m.width, m.height), &give_up)) {
         *w = m.width, *h = m.height, *d = m.depth;
         return true;
     }
@@ -95,29 +95,29 @@ bool choose_and_set_mode(ScreenMode wanted, int* w, int* h, int* d)
         return false;
 
     if (s.ImageResSource != ImageResolution) {
-        show_error_and_wait("ERROR! couldn't set the GFX mode we want - %d x %d @ %dBPP", m.width, m.height,
+        show_error_and_wait(control, "ERROR! couldn't set the GFX mode we want - %d x %d @ %dBPP", m.width, m.height,
                             m.depth);
         return false;
     }
 
     GFX_MODE_LIST* list = get_gfx_mode_list(FULL_SCREEN_DRIVER);
-    m = search_mode_list(list, m);
+    m = search_mode_list(settings, list, m);
     if (list)
         destroy_gfx_mode_list(list);
 
     set_color_depth(m.depth);
-    if (attempt_succeeded(try_mode(FULL_SCREEN_DRIVER, m.width, m.height), &give_up)) {
+    if (attempt_succeeded(try_mode(display, control, FULL_SCREEN_DRIVER, m.width, m.height), &give_up)) {
         *w = m.width, *h = m.height, *d = m.depth;
         return true;
     }
     if (!give_up)
-        show_error_and_wait("ERROR! couldn't set a GFX mode (including the requested %d x %d @ %dBPP)", m.width,
-                            m.height, m.depth);
+        show_error_and_wait(control, "ERROR! couldn't set a GFX mode (including the requested %d x %d @ %dBPP)",
+                            m.width, m.height, m.depth);
     return false;
 }
 
-bool set_mode_and_buffers(int driver, int width, int height)
+bool set_mode_and_buffers(DisplayState* display, RunControl* control, int driver, int width, int height)
 {
-    return try_mode(driver, width, height) == ModeSet;
+    return try_mode(display, control, driver, width, height) == ModeSet;
 }
 

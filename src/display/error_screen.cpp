@@ -11,7 +11,7 @@
 const int ERROR_TEXT_SIZE = 512;
 const int ERROR_SCREEN_WAIT_MS = 100;
 
-bool show_error_and_wait(const char* format, ...)
+bool show_error_and_wait(RunControl* control, const char* format, ...)
 {
     // GFX_SAFE first tries 640 x 480 in the colour depth last asked for; when
     // that depth is one no driver has (a custom 12 bpp), X11's own fall-back
@@ -39,7 +39,7 @@ bool show_error_and_wait(const char* format, ...)
 
     // The test handles what arrived; the sleep ends when more does. The
     // timeout only bounds a wake-up that another reader of the connection took.
-    while (!should_stop())
+    while (!should_stop(control))
         sleep_until_input(ERROR_SCREEN_WAIT_MS);
     return true;
 }

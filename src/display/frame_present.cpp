@@ -19,53 +19,53 @@ void wait_for_retrace()
         vsync();
 }
 
-void send_screen_palette_if_dirty()
+void send_screen_palette_if_dirty(ColourTable* colours)
 {
-    if (bitmap_color_depth(screen) == 8 && palette_dirty)
-        send_palette();
+    if (bitmap_color_depth(screen) == 8 && colours->palette_dirty)
+        send_palette(colours);
 }
 
 }  // namespace
 
-void send_palette()
+void send_palette(ColourTable* colours)
 {
-    set_palette_range(colour_table, 0, PAL_SIZE - 1, FALSE);
-    palette_dirty = false;
+    set_palette_range(colours->colour_table, 0, PAL_SIZE - 1, FALSE);
+    colours->palette_dirty = false;
 }
 
-void begin_frame()
+void begin_frame(DisplayState* display, ColourTable* colours)
 {
-    if (display.effective_rendering_type == StraightToScreen) {
+    if (display->effective_rendering_type == StraightToScreen) {
         if (_wait_for_vsync)
             wait_for_retrace();
-        send_screen_palette_if_dirty();
+        send_screen_palette_if_dirty(colours);
     }
     // The server may still be reading the last frame from the buffer.
-    if (display.effective_rendering_type == DoubleBuffered && display.back_buffer_is_screen_buffer)
+    if (display->effective_rendering_type == DoubleBuffered && display->back_buffer_is_screen_buffer)
         wait_for_screen_sent();
-    if (display.draw_target)
-        acquire_bitmap(display.draw_target);
+    if (display->draw_target)
+        acquire_bitmap(display->draw_target);
 }
 
-void present_frame(FrameTarget target)
+void present_frame(DisplayState* display, ColourTable* colours, FrameTarget target)
 {
-    BITMAP* drawn = display.draw_target;
+    BITMAP* drawn = display->draw_target;
     if (!drawn)
         return;
     release_bitmap(drawn);
 
     if (target == WindowTarget) {
-        if (bitmap_color_depth(drawn) == 8 && palette_dirty)
-            send_palette();
+        if (bitmap_color_depth(drawn) == 8 && colours->palette_dirty)
+            send_palette(colours);
         return;
     }
 
-    switch (display.effective_rendering_type) {
+    switch (display->effective_rendering_type) {
     case DoubleBuffered:
         if (_wait_for_vsync)
             wait_for_retrace();
-        send_screen_palette_if_dirty();
-        if (display.back_buffer_is_screen_buffer) {
+        send_screen_palette_if_dirty(colours);
+        if (display->back_buffer_is_screen_buffer) {
             send_screen_rectangle(0, 0, SCREEN_W, SCREEN_H);
             break;
         }
@@ -74,19 +74,19 @@ void present_frame(FrameTarget target)
         release_bitmap(screen);
         break;
     case PageFlipped:
-        show_video_bitmap(display.video_pages[display.current_page]);
-        send_screen_palette_if_dirty();
-        display.current_page = 1 - display.current_page;
-        display.draw_target = display.video_pages[display.current_page];
+        show_video_bitmap(display->video_pages[display->current_page]);
+        send_screen_palette_if_dirty(colours);
+        display->current_page = 1 - display->current_page;
+        display->draw_target = display->video_pages[display->current_page];
         break;
     case TripleBuffered:
         // Until the page requested last time is on the screen.
         while (poll_scroll()) {
         }
-        request_video_bitmap(display.video_pages[display.current_page]);
-        send_screen_palette_if_dirty();
-        display.current_page = (display.current_page + 1) % 3;
-        display.draw_target = display.video_pages[display.current_page];
+        request_video_bitmap(display->video_pages[display->current_page]);
+        send_screen_palette_if_dirty(colours);
+        display->current_page = (display->current_page + 1) % 3;
+        display->draw_target = display->video_pages[display->current_page];
         break;
     default:
         break;

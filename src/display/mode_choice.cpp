@@ -3,9 +3,9 @@
 #include "display/depths.h"
 #include "settings/settings.h"
 
-int adjusted_source_depth(int depth)
+int adjusted_source_depth(const Settings* settings, int depth)
 {
-    const Settings& s = live_settings;
+    const Settings& s = *settings;
     if (s.Disable8BPP && depth == 8)
         depth = 24;
     if ((s.SetSourceBPPTo32If24 || s.Disable24BPP) && depth == 24)
@@ -13,9 +13,9 @@ int adjusted_source_depth(int depth)
     return depth;
 }
 
-ScreenMode wanted_mode(int source_width, int source_height, int source_depth)
+ScreenMode wanted_mode(const Settings* settings, int source_width, int source_height, int source_depth)
 {
-    const Settings& s = live_settings;
+    const Settings& s = *settings;
     if (s.ImageResSource != CustomResolution && source_width && source_height && source_depth)
         return {source_width, source_height, source_depth};
     return {s.ImageCustomWidth, s.ImageCustomHeight, s.ImageCustomBPP};
@@ -51,7 +51,7 @@ const GFX_MODE* largest_of_depth(const GFX_MODE_LIST* list, int depth)
 
 }  // namespace
 
-ScreenMode search_mode_list(const GFX_MODE_LIST* list, ScreenMode wanted)
+ScreenMode search_mode_list(const Settings* s, const GFX_MODE_LIST* list, ScreenMode wanted)
 {
     ScreenMode m = wanted;
     if (!list) {
@@ -71,7 +71,7 @@ ScreenMode search_mode_list(const GFX_MODE_LIST* list, ScreenMode wanted)
     if (m.width == 0) {
         for (int k = 0; k < DEPTH_COUNT; k++) {
             int d = depth_table[k];
-            if (!is_depth_allowed(d))
+            if (!is_depth_allowed(s, d))
                 continue;
             if (const GFX_MODE* g = largest_of_depth(list, d)) {
                 return {g->width, g->height, d};

@@ -5,30 +5,21 @@
 #include "fullscreen/allegro_background.h"
 #include "fullscreen/tick_wake.h"
 
-RunControl run_control;
+namespace {
 
-void on_frame_tick()
+bool input_stops(void* control)
 {
-    run_control.frame_ticks.fetch_add(1);
-    post_tick_wake();
+    return should_stop(static_cast<RunControl*>(control));
 }
 
-void on_tenth_tick()
+bool request_stops(void* control)
 {
-    run_control.tenth_ticks.fetch_add(1);
+    return static_cast<RunControl*>(control)->quit_requested;
 }
 
-void on_close_button()
-{
-    run_control.quit_requested = true;
-}
+}  // namespace
 
-void on_switch_out()
-{
-    run_control.display_active = false;
-}
-
-bool should_stop()
+bool should_stop(RunControl* control)
 {
     // In a full-screen run no thread of the library handles input (see
     // allegro_background.h): keys, mouse, focus and the close button reach it here.
@@ -36,34 +27,45 @@ bool should_stop()
     int dx = 0, dy = 0;
     get_mouse_mickeys(&dx, &dy);
     // Mouse buttons are deliberately ignored: a click alone does not end the show.
-    if (keypressed() || dx != 0 || dy != 0 || !run_control.display_active ||
-        run_control.quit_requested) {
-        run_control.quit_requested = true;
+    if (keypressed() || dx != 0 || dy != 0 || !control->display_active || control->quit_requested) {
+        control->quit_requested = true;
         return true;
     }
     return false;
 }
 
-void wait_for_tick_or_input()
+void wait_for_tick_or_input(const RunControl* control)
 {
-    if (run_control.frame_ticks == 0)
+    if (control->frame_ticks == 0)
         sleep_until_tick_or_input();
 }
 
-bool install_tick_timers(int rate)
+bool install_tick_timers(RunControl* control, int rate)
 {
     // The frame tick wakes the main loop; without the wake-up it would never run.
-    if (!open_tick_wake())
+    if (!open_tick_wake() || !control->on_frame_tick || !control->on_tenth_tick)
         return false;
-    if (install_int_ex(on_frame_tick, BPS_TO_TIMER(rate)) != 0)
+    if (install_int_ex(control->on_frame_tick, BPS_TO_TIMER(rate)) != 0)
         return false;
-    return install_int_ex(on_tenth_tick, BPS_TO_TIMER(10)) == 0;
+    return install_int_ex(control->on_tenth_tick, BPS_TO_TIMER(10)) == 0;
 }
 
-void remove_tick_timers()
+void remove_tick_timers(RunControl* control)
 {
-    remove_int(on_tenth_tick);
-    remove_int(on_frame_tick);
+    if (control->on_tenth_tick)
+        remove_int(control->on_tenth_tick);
+    if (control->on_frame_tick)
+        remove_int(control->on_frame_tick);
     // No callback runs any more once remove_int has returned.
     close_tick_wake();
+}
+
+CancelTest stop_on_input(RunControl* control)
+{
+    return CancelTest{input_stops, control};
+}
+
+CancelTest stop_on_request(RunControl* control)
+{
+    return CancelTest{request_stops, control};
 }

@@ -1,34 +1,38 @@
 // How a run is timed and ended: tick counters fed by Allegro's timer thread,
 // end flags set from its window thread or the input handler, the one
-// "should we stop?" test, and the sleep between frames.
+// "should we stop?" test, and the sleep between frames. Each run has its own.
 #pragma once
 
 #include <atomic>
+
+#include "colour/image_builders.h"
 
 struct RunControl {
     std::atomic<bool> quit_requested{false};
     std::atomic<bool> display_active{true};
     std::atomic<int> frame_ticks{0};  // refresh-rate ticks not yet turned into time
     std::atomic<int> tenth_ticks{0};  // tenths of a second not yet booked into fps
+    // Allegro's timers call functions that take no context: the owner of a
+    // full-screen run gives the two that reach this record.
+    void (*on_frame_tick)() = nullptr;
+    void (*on_tenth_tick)() = nullptr;
 };
-
-extern RunControl run_control;
 
 // Handles the input that has arrived, then: true on any key, mouse
 // movement, switch away or close request; latches.
-bool should_stop();
+bool should_stop(RunControl* control);
 
 // Sleeps until a refresh-rate tick is pending or input may have come;
 // returns at once when a tick is pending already. It may return with none
 // pending (input, a signal): the caller tests should_stop and comes back.
-void wait_for_tick_or_input();
+void wait_for_tick_or_input(const RunControl* control);
 
-// Starts the frame timer at `rate` Hz and the tenth-second timer. Needs
-// install_timer(), which must never be called under SYSTEM_NONE.
-bool install_tick_timers(int rate);
-void remove_tick_timers();
+// Starts the control's frame timer at `rate` Hz and its tenth-second timer.
+// Needs install_timer(), which must never be called under SYSTEM_NONE.
+bool install_tick_timers(RunControl* control, int rate);
+void remove_tick_timers(RunControl* control);
 
-void on_frame_tick();
-void on_tenth_tick();
-void on_close_button();
-void on_switch_out();
+// What stops an image preparation: in full screen, should_stop; in a window,
+// which has no keyboard or mouse of the library's, a close request only.
+CancelTest stop_on_input(RunControl* control);
+CancelTest stop_on_request(RunControl* control);

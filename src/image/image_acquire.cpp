@@ -12,12 +12,6 @@
 
 namespace {
 
-bool keep_desktop = false;
-BITMAP* kept_desktop = nullptr;  // the first capture, while keep_desktop
-bool desktop_unreadable = false;  // the screen is not even tried (Wayland)
-bool builtin_for_desktop = false; // this run's desktop is the built-in pattern
-bool stand_in_told = false;       // the stand-in's line is printed once
-
 BITMAP* copy_of(BITMAP* b)
 {
     BITMAP* copy = create_bitmap_ex(bitmap_color_depth(b), b->w, b->h);
@@ -26,40 +20,40 @@ BITMAP* copy_of(BITMAP* b)
     return copy;
 }
 
-void set_source_size_from_image()
+void set_source_size_from_image(SourceImage* source)
 {
-    source_width = source_image->w;
-    source_height = source_image->h;
-    source_depth = bitmap_color_depth(source_image);
-    source_pixel_layout = current_pixel_layout(source_depth);
+    source->source_width = source->source_image->w;
+    source->source_height = source->source_image->h;
+    source->source_depth = bitmap_color_depth(source->source_image);
+    source->source_pixel_layout = current_pixel_layout(source->source_depth);
 }
 
-bool load_source_file(const char* name)
+bool load_source_file(SourceImage* source, RunControl* control, const char* name)
 {
     // Keep the file's own depth; otherwise Allegro reduces it to 8 bits
     // while no graphics mode is set.
     set_color_conversion(COLORCONV_NONE);
     if (!exists(name)) {
-        show_error_and_wait("ERROR: %s: This file does not exist!", name);
+        show_error_and_wait(control, "ERROR: %s: This file does not exist!", name);
         return false;
     }
-    source_image = load_image_file(name, source_palette);
-    if (source_image && (source_image->w <= 0 || source_image->h <= 0)) {
-        destroy_bitmap(source_image);
-        source_image = nullptr;
+    source->source_image = load_image_file(name, source->source_palette);
+    if (source->source_image && (source->source_image->w <= 0 || source->source_image->h <= 0)) {
+        destroy_bitmap(source->source_image);
+        source->source_image = nullptr;
     }
-    if (!source_image) {
-        show_error_and_wait("ERROR: %s: Couldn't read the file!", name);
+    if (!source->source_image) {
+        show_error_and_wait(control, "ERROR: %s: Couldn't read the file!", name);
         return false;
     }
-    set_source_size_from_image();
+    set_source_size_from_image(source);
     return true;
 }
 
 // The desktop cannot be read: the wallpaper stands in for it, else the
 // built-in pattern. Quietly, unlike a chosen file: the user asked for
 // neither, and one line on stderr says which was used.
-bool stand_in_for_desktop()
+bool stand_in_for_desktop(SourceImage* source)
 {
     char name[WALLPAPER_NAME_SIZE];
     name[0] = '\0';
@@ -67,40 +61,40 @@ bool stand_in_for_desktop()
         name[0] = '\0';
     if (name[0]) {
         set_color_conversion(COLORCONV_NONE);
-        source_image = load_image_file(name, source_palette);
-        if (source_image && (source_image->w <= 0 || source_image->h <= 0)) {
-            destroy_bitmap(source_image);
-            source_image = nullptr;
+        source->source_image = load_image_file(name, source->source_palette);
+        if (source->source_image && (source->source_image->w <= 0 || source->source_image->h <= 0)) {
+            destroy_bitmap(source->source_image);
+            source->source_image = nullptr;
         }
-        if (source_image) {
-            set_source_size_from_image();
-            if (!stand_in_told)
+        if (source->source_image) {
+            set_source_size_from_image(source);
+            if (!source->stand_in_told)
                 fprintf(stderr, "%s: the desktop cannot be read; using the wallpaper %s\n",
                         program_invocation_short_name, name);
-            stand_in_told = true;
+            source->stand_in_told = true;
             return true;
         }
     }
-    builtin_for_desktop = true;
-    if (!stand_in_told)
+    source->builtin_for_desktop = true;
+    if (!source->stand_in_told)
         fprintf(stderr, "%s: the desktop cannot be read%s%s; using the built-in pattern\n",
                 program_invocation_short_name, name[0] ? " and neither can the wallpaper " : "", name);
-    stand_in_told = true;
+    source->stand_in_told = true;
     return true;
 }
 
 // The desktop, or with `root_picture` the picture a wallpaper setter left
 // on the root window (which has no stand-in: it is one itself).
-bool capture_source_desktop(bool root_picture = false)
+bool capture_source_desktop(SourceImage* source, bool root_picture = false)
 {
-    if (desktop_unreadable)
-        return !root_picture && stand_in_for_desktop();
-    if (kept_desktop && !root_picture) {
-        source_image = copy_of(kept_desktop);
-        if (!source_image)
+    if (source->desktop_unreadable)
+        return !root_picture && stand_in_for_desktop(source);
+    if (source->kept_desktop && !root_picture) {
+        source->source_image = copy_of(source->kept_desktop);
+        if (!source->source_image)
             return false;
-        generate_332_palette(source_palette);
-        set_source_size_from_image();
+        generate_332_palette(source->source_palette);
+        set_source_size_from_image(source);
         return true;
     }
     int width = 0, height = 0;
@@ -110,71 +104,71 @@ bool capture_source_desktop(bool root_picture = false)
         get_desktop_size(&width, &height);
     int depth = get_desktop_depth();
     if (width <= 0 || height <= 0 || depth == 0)
-        return !root_picture && stand_in_for_desktop();
-    source_image = create_bitmap_ex(depth, width, height);
-    if (!source_image)
+        return !root_picture && stand_in_for_desktop(source);
+    source->source_image = create_bitmap_ex(depth, width, height);
+    if (!source->source_image)
         return false;
-    if (!(root_picture ? capture_root_pixmap(source_image) : capture_desktop(source_image))) {
-        destroy_bitmap(source_image);
-        source_image = nullptr;
-        return !root_picture && stand_in_for_desktop();
+    if (!(root_picture ? capture_root_pixmap(source->source_image) : capture_desktop(source->source_image))) {
+        destroy_bitmap(source->source_image);
+        source->source_image = nullptr;
+        return !root_picture && stand_in_for_desktop(source);
     }
-    generate_332_palette(source_palette);
-    set_source_size_from_image();
-    if (keep_desktop && !root_picture)
-        kept_desktop = copy_of(source_image);
+    generate_332_palette(source->source_palette);
+    set_source_size_from_image(source);
+    if (source->keep_desktop && !root_picture)
+        source->kept_desktop = copy_of(source->source_image);
     return true;
 }
 
 }  // namespace
 
-void keep_first_desktop_capture()
+void keep_first_desktop_capture(SourceImage* source)
 {
-    keep_desktop = true;
+    source->keep_desktop = true;
 }
 
-void forget_desktop_capture()
+void forget_desktop_capture(SourceImage* source)
 {
-    if (kept_desktop)
-        destroy_bitmap(kept_desktop);
-    kept_desktop = nullptr;
-    keep_desktop = false;
+    if (source->kept_desktop)
+        destroy_bitmap(source->kept_desktop);
+    source->kept_desktop = nullptr;
+    source->keep_desktop = false;
 }
 
-void treat_desktop_as_unreadable()
+void treat_desktop_as_unreadable(SourceImage* source)
 {
-    desktop_unreadable = true;
+    source->desktop_unreadable = true;
 }
 
-int effective_image_source()
+int effective_image_source(const SourceImage* source, const Settings* s)
 {
-    if (builtin_for_desktop && live_settings.ImageSource == Desktop)
+    if (source->builtin_for_desktop && s->ImageSource == Desktop)
         return BuiltInImage;
-    return live_settings.ImageSource;
+    return s->ImageSource;
 }
 
-bool acquire_source_image()
+bool acquire_source_image(SourceImage* source, RunControl* control, const Settings* s)
 {
-    builtin_for_desktop = false;
-    switch (live_settings.ImageSource) {
+    source->builtin_for_desktop = false;
+    switch (s->ImageSource) {
     case DesktopWallpaper: {
         char name[WALLPAPER_NAME_SIZE];
         if (!get_wallpaper_name(name, sizeof name))
             return false;
         if (!name[0]) {
-            if (capture_source_desktop(true))
+            if (capture_source_desktop(source, true))
                 return true;
             // Read as the desktop would give it, though nothing uses it yet.
             unsigned char red, green, blue;
             get_desktop_colour(&red, &green, &blue);
             return false;
         }
-        return load_source_file(name);
+        return load_source_file(source, control, name);
     }
     case ImageFile:
-        return load_source_file(live_settings.ImageFileName);
+        return load_source_file(source, control, s->ImageFileName);
     case Desktop:
-        return capture_source_desktop();
+        return capture_source_desktop(source);
     default:
         return true;
     }

@@ -58,7 +58,7 @@ static bool rle_stream_is_safe(const uint8_t* data, size_t size, size_t start, l
     }
 }
 
-bool bmp_bytes_are_safe(const uint8_t* data, size_t size)
+bool bmp_bytes_are_safe(const uint8_t* data, size_t size, long max_pixels)
 {
     if (size < FILE_HEADER_SIZE + 12 || data[0] != 'B' || data[1] != 'M')
         return false;
@@ -83,7 +83,7 @@ bool bmp_bytes_are_safe(const uint8_t* data, size_t size)
     } else {
         return false;
     }
-    if (!image_size_is_sane(width, height))
+    if (!image_size_is_sane(width, height, max_pixels))
         return false;
 
     bool depth_ok = false;

@@ -65,14 +65,14 @@ bool huffman_tables_ok(JpegState& st, const uint8_t* p, size_t n)
     return true;
 }
 
-bool frame_ok(JpegState& st, bool progressive, const uint8_t* p, size_t n)
+bool frame_ok(JpegState& st, bool progressive, const uint8_t* p, size_t n, long max_pixels)
 {
     if (st.frame || n < 6)
         return false;
     int count = p[5];
     if (p[0] != 8 || (count != 1 && count != 3) || n != 6 + 3 * (size_t)count)
         return false;
-    if (!image_size_is_sane(read_be16(p + 3), read_be16(p + 1)))
+    if (!image_size_is_sane(read_be16(p + 3), read_be16(p + 1), max_pixels))
         return false;
     for (int c = 0; c < count; c++) {
         const uint8_t* comp = p + 6 + 3 * c;
@@ -126,7 +126,7 @@ bool scan_ok(const JpegState& st, const uint8_t* p, size_t n)
 
 }  // namespace
 
-bool jpg_bytes_are_safe(const uint8_t* data, size_t size)
+bool jpg_bytes_are_safe(const uint8_t* data, size_t size, long max_pixels)
 {
     if (size < 4 || data[0] != 0xFF || data[1] != 0xD8)
         return true;  // not a JPEG: the reader refuses it by itself
@@ -165,7 +165,7 @@ bool jpg_bytes_are_safe(const uint8_t* data, size_t size)
                      marker != 0xCC;
         bool ok = true;
         if (frame)
-            ok = frame_ok(st, marker == 0xC2, p, n);
+            ok = frame_ok(st, marker == 0xC2, p, n, max_pixels);
         else if (marker == 0xC4)
             ok = huffman_tables_ok(st, p, n);
         else if (marker == 0xDB)

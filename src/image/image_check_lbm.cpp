@@ -68,7 +68,7 @@ static bool body_is_safe(const Bmhd& h, bool chunky, const uint8_t* body, size_t
     return true;
 }
 
-bool lbm_bytes_are_safe(const uint8_t* data, size_t size)
+bool lbm_bytes_are_safe(const uint8_t* data, size_t size, long max_pixels)
 {
     if (size < 12 || memcmp(data, "FORM", 4) != 0)
         return false;
@@ -93,7 +93,7 @@ bool lbm_bytes_are_safe(const uint8_t* data, size_t size)
     header.planes = content[8];
     header.masking = content[9];
     header.compression = content[10];
-    if (!image_size_is_sane(header.width, header.height))
+    if (!image_size_is_sane(header.width, header.height, max_pixels))
         return false;
 
     bool have_palette = false;

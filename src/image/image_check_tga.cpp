@@ -31,7 +31,7 @@ static bool rle_rows_are_safe(const uint8_t* data, size_t size, size_t start, lo
     return true;
 }
 
-bool tga_bytes_are_safe(const uint8_t* data, size_t size)
+bool tga_bytes_are_safe(const uint8_t* data, size_t size, long max_pixels)
 {
     if (size < HEADER_SIZE)
         return false;
@@ -52,7 +52,7 @@ bool tga_bytes_are_safe(const uint8_t* data, size_t size)
         return false;
     if (truecolour && bits != 15 && bits != 16 && bits != 24 && bits != 32)
         return false;
-    if (!image_size_is_sane(width, height))
+    if (!image_size_is_sane(width, height, max_pixels))
         return false;
 
     // The reader handles 24- and 32-bit colour maps only (others make it

@@ -1,13 +1,12 @@
 #include "colour/image_builders.h"
-#include "display/run_control.h"
 #include "image/image_source.h"
 
-bool convert_source_image()
+bool convert_source_image(ColourSpaceImage* image_record, SourceImage* source, const Settings* s, CancelTest cancel)
 {
-    if (!source_image)
+    if (!source->source_image)
         return true;
-    bool converted = build_colour_space_image(&image_record, source_image, source_palette, should_stop);
-    destroy_bitmap(source_image);
-    source_image = nullptr;
+    bool converted = build_colour_space_image(image_record, s, source->source_image, source->source_palette, cancel);
+    destroy_bitmap(source->source_image);
+    source->source_image = nullptr;
     return converted;
 }

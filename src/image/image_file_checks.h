@@ -23,22 +23,24 @@ ImageFileType image_file_type(const char* name);
 
 // Per side and in total; w * h * 4 stays below 2^31, so no size wraps.
 const long MAX_IMAGE_SIDE = 32768;
+// The pixel limit of every reader; the fuzz targets ask for a lower one to
+// keep their runs quick.
 const long DEFAULT_MAX_IMAGE_PIXELS = 1L << 28;
-// The pixel limit in force; lowered by the fuzz targets to keep runs quick.
-extern long max_image_pixels;
 
-bool image_size_is_sane(long width, long height);
+bool image_size_is_sane(long width, long height, long max_pixels);
 
-// True when the bytes are safe to hand to the reader of that type. Unknown
-// types have no reader, so nothing is checked for them.
-bool image_bytes_are_safe(ImageFileType type, const uint8_t* data, size_t size);
+// True when the bytes are safe to hand to the reader of that type, and the
+// image has at most `max_pixels`. Unknown types have no reader, so nothing
+// is checked for them.
+bool image_bytes_are_safe(ImageFileType type, const uint8_t* data, size_t size,
+                          long max_pixels = DEFAULT_MAX_IMAGE_PIXELS);
 
-bool bmp_bytes_are_safe(const uint8_t* data, size_t size);
-bool tga_bytes_are_safe(const uint8_t* data, size_t size);
-bool lbm_bytes_are_safe(const uint8_t* data, size_t size);
-bool pcx_bytes_are_safe(const uint8_t* data, size_t size);
-bool png_bytes_are_safe(const uint8_t* data, size_t size);
-bool jpg_bytes_are_safe(const uint8_t* data, size_t size);
+bool bmp_bytes_are_safe(const uint8_t* data, size_t size, long max_pixels = DEFAULT_MAX_IMAGE_PIXELS);
+bool tga_bytes_are_safe(const uint8_t* data, size_t size, long max_pixels = DEFAULT_MAX_IMAGE_PIXELS);
+bool lbm_bytes_are_safe(const uint8_t* data, size_t size, long max_pixels = DEFAULT_MAX_IMAGE_PIXELS);
+bool pcx_bytes_are_safe(const uint8_t* data, size_t size, long max_pixels = DEFAULT_MAX_IMAGE_PIXELS);
+bool png_bytes_are_safe(const uint8_t* data, size_t size, long max_pixels = DEFAULT_MAX_IMAGE_PIXELS);
+bool jpg_bytes_are_safe(const uint8_t* data, size_t size, long max_pixels = DEFAULT_MAX_IMAGE_PIXELS);
 
 // Bounds-checked reads for the checks.
 inline uint32_t read_le16(const uint8_t* p) { return p[0] | (p[1] << 8); }

@@ -104,10 +104,10 @@ static BITMAP* load_from_memory_file(ImageFileType type, const unsigned char* da
     return bmp;
 }
 
-BITMAP* load_image_bytes(const char* name, const unsigned char* data, size_t size, RGB* palette)
+BITMAP* load_image_bytes(const char* name, const unsigned char* data, size_t size, RGB* palette, long max_pixels)
 {
     ImageFileType type = image_file_type(name);
-    if (type == ImageFileUnknown || !image_bytes_are_safe(type, data, size))
+    if (type == ImageFileUnknown || !image_bytes_are_safe(type, data, size, max_pixels))
         return nullptr;
     if (type == ImageFileJpg)
         return load_jpeg_bytes(data, size, palette);

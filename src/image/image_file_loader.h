@@ -4,6 +4,8 @@
 
 #include <allegro.h>
 
+#include "image/image_file_checks.h"
+
 // Larger files are refused before they are read.
 const long MAX_IMAGE_FILE_BYTES = 256L << 20;
 
@@ -13,8 +15,10 @@ const long MAX_IMAGE_FILE_BYTES = 256L << 20;
 // leave its buffers. Null for anything else.
 BITMAP* load_image_file(const char* name, RGB* palette);
 
-// The same for bytes already in memory, with the reader of `name`'s extension.
-BITMAP* load_image_bytes(const char* name, const unsigned char* data, size_t size, RGB* palette);
+// The same for bytes already in memory, with the reader of `name`'s
+// extension; images of more than `max_pixels` are refused.
+BITMAP* load_image_bytes(const char* name, const unsigned char* data, size_t size, RGB* palette,
+                         long max_pixels = DEFAULT_MAX_IMAGE_PIXELS);
 
 // Only the palette of an image file (a custom palette); false when unreadable.
 bool load_image_palette(const char* name, RGB* palette);

@@ -27,30 +27,30 @@ BITMAP* new_filled_bitmap(int depth, int width, int height, int fill)
     return bitmap;
 }
 
-bool replace_source_image(BITMAP* fitted)
+bool replace_source_image(SourceImage* source, BITMAP* fitted)
 {
-    destroy_bitmap(source_image);
-    source_image = fitted;
+    destroy_bitmap(source->source_image);
+    source->source_image = fitted;
     return fitted != nullptr;
 }
 
 }  // namespace
 
-bool fit_image(int width, int height)
+bool fit_image(SourceImage* source, const Settings* settings, int width, int height)
 {
-    if (!source_image)
+    if (!source->source_image)
         return true;
-    match_source_pixel_layout();
+    match_source_pixel_layout(source);
 
-    const Settings& s = live_settings;
+    const Settings& s = *settings;
     int aw = width, ah = height;
     if (s.ConfineEverythingToSquare)
         aw = ah = std::min(width, height);
-    const int iw = source_image->w, ih = source_image->h, ic = bitmap_color_depth(source_image);
+    const int iw = source->source_image->w, ih = source->source_image->h, ic = bitmap_color_depth(source->source_image);
     if (iw == aw && ih == ah)
         return true;
     if (aw <= 0 || ah <= 0 || iw <= 0 || ih <= 0)
-        return replace_source_image(nullptr);
+        return replace_source_image(source, nullptr);
     const int fill = ic == 8 ? 0 : makecol_depth(ic, 0, 0, 0);
 
     if (s.ZoomImageToScreen) {
@@ -69,8 +69,8 @@ bool fit_image(int width, int height)
         }
         BITMAP* fitted = new_filled_bitmap(ic, bw, bh, fill);
         if (fitted)
-            stretch_blit(source_image, fitted, 0, 0, iw, ih, x, y, zw, zh);
-        return replace_source_image(fitted);
+            stretch_blit(source->source_image, fitted, 0, 0, iw, ih, x, y, zw, zh);
+        return replace_source_image(source, fitted);
     }
 
     if (iw <= aw && ih <= ah && iw % 4 == 0) {
@@ -80,8 +80,8 @@ bool fit_image(int width, int height)
         int y = centre_offset(ih, ah);
         BITMAP* fitted = new_filled_bitmap(ic, aw, ah, fill);
         if (fitted)
-            blit(source_image, fitted, 0, 0, x, y, iw, ih);
-        return replace_source_image(fitted);
+            blit(source->source_image, fitted, 0, 0, x, y, iw, ih);
+        return replace_source_image(source, fitted);
     }
 
     // Larger than the area, or a width that is not a multiple of 4: the centre,
@@ -99,6 +99,6 @@ bool fit_image(int width, int height)
     int sy = centre_offset(ch, ih);
     BITMAP* fitted = new_filled_bitmap(ic, bw, bh, fill);
     if (fitted)
-        blit(source_image, fitted, sx, sy, x, y, cw, ch);
-    return replace_source_image(fitted);
+        blit(source->source_image, fitted, sx, sy, x, y, cw, ch);
+    return replace_source_image(source, fitted);
 }

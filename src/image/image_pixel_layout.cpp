@@ -40,29 +40,29 @@ void repack(BITMAP* bitmap, const PixelLayout& from, const PixelLayout& to, int 
 
 }  // namespace
 
-void match_source_pixel_layout()
+void match_source_pixel_layout(SourceImage* source)
 {
-    if (!source_image)
+    if (!source->source_image)
         return;
-    int depth = bitmap_color_depth(source_image);
+    int depth = bitmap_color_depth(source->source_image);
     PixelLayout now = current_pixel_layout(depth);
-    const PixelLayout& then = source_pixel_layout;
+    const PixelLayout& then = source->source_pixel_layout;
     if (then.depth != depth || (then.red_shift == now.red_shift && then.green_shift == now.green_shift &&
                                 then.blue_shift == now.blue_shift))
         return;
     switch (depth) {
     case 15:
-        repack(source_image, then, now, 5, 5, 5, _getpixel15, _putpixel15);
+        repack(source->source_image, then, now, 5, 5, 5, _getpixel15, _putpixel15);
         break;
     case 16:
-        repack(source_image, then, now, 5, 6, 5, _getpixel16, _putpixel16);
+        repack(source->source_image, then, now, 5, 6, 5, _getpixel16, _putpixel16);
         break;
     case 24:
-        repack(source_image, then, now, 8, 8, 8, _getpixel24, _putpixel24);
+        repack(source->source_image, then, now, 8, 8, 8, _getpixel24, _putpixel24);
         break;
     case 32:
-        repack(source_image, then, now, 8, 8, 8, _getpixel32, _putpixel32);
+        repack(source->source_image, then, now, 8, 8, 8, _getpixel32, _putpixel32);
         break;
     }
-    source_pixel_layout = now;
+    source->source_pixel_layout = now;
 }

@@ -1,7 +1,6 @@
 #include <algorithm>
 
 #include "colour/image_builders.h"
-#include "display/run_control.h"
 #include "image/image_source.h"
 #include "plasma/centring.h"
 #include "settings/settings.h"
@@ -18,28 +17,29 @@ void show_image_centred(BITMAP* image, const RGB* palette, bool full_screen, int
     unselect_palette();
 }
 
-bool prepare_image(bool full_screen, int width, int height, int depth)
+bool prepare_image(ColourSpaceImage* image_record, const SourceImage* source, const Settings* s, CancelTest cancel,
+                   bool full_screen, int width, int height, int depth)
 {
-    if (source_image) {
-        show_image_centred(source_image, source_palette, full_screen, width, height, depth);
+    if (source->source_image) {
+        show_image_centred(source->source_image, source->source_palette, full_screen, width, height, depth);
         return true;
     }
-    const int image_source = effective_image_source();
+    const int image_source = effective_image_source(source, s);
     if (image_source != NoImage && full_screen)
         textout_centre_ex(screen, font, "Please wait while building and converting the image", SCREEN_W / 2,
                           SCREEN_H / 2 - text_height(font) / 2, makecol_depth(depth, 255, 255, 255),
                           makecol_depth(depth, 0, 0, 0));
 
     int aw = width, ah = height;
-    if (live_settings.ConfineEverythingToSquare)
+    if (s->ConfineEverythingToSquare)
         aw = ah = std::min(width, height);
     if (image_source == BuiltInImage) {
-        if (!build_builtin_pattern(&image_record, aw, ah, should_stop))
+        if (!build_builtin_pattern(image_record, s, aw, ah, cancel))
             return false;
     } else if (image_source != NoImage) {
         return false;
     }
-    if (!colour_space_image_valid(&image_record) && image_source != NoImage)
+    if (!colour_space_image_valid(image_record) && image_source != NoImage)
         return false;
     if (full_screen)
         clear_to_color(screen, makecol_depth(depth, 0, 0, 0));

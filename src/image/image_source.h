@@ -5,37 +5,10 @@
 #include <allegro.h>
 
 #include "colour/colour_space_image.h"
-
-// The prepared image; its size is the plasma size when it holds pixels.
-extern ColourSpaceImage image_record;
-
-// Only while setup_display runs.
-extern BITMAP* source_image;
-extern PALETTE source_palette;
-extern int source_width, source_height, source_depth;
-
-// Called by setup_display in this order: acquire_source_image; after the mode
-// is set fit_image, prepare_image_palette_8bpp (8 bpp modes with an image),
-// prepare_image; after the draw target exists convert_source_image.
-bool acquire_source_image();
-// From now on the Desktop source is never read from the screen (there is no
-// X screen to read): the wallpaper or the built-in pattern stands in.
-void treat_desktop_as_unreadable();
-// The image source the run really uses: the Desktop source becomes the
-// built-in pattern when neither the screen nor the wallpaper could be read.
-int effective_image_source();
-// For runs that are rebuilt at new sizes while their window shows: the
-// desktop is read at the first acquisition only, and later ones get that
-// picture again (a new read would show the run's own window).
-void keep_first_desktop_capture();
-void forget_desktop_capture();
-bool fit_image(int width, int height);
-// Makes rgb_map (allocated with malloc; display.owns_rgb_map is set, and
-// release_display frees it) and sets the image's palette.
-bool prepare_image_palette_8bpp(bool full_screen);
-bool prepare_image(bool full_screen, int width, int height, int depth);
-bool convert_source_image();
-void show_image_centred(BITMAP* image, const RGB* palette, bool full_screen, int width, int height, int depth);
+#include "colour/colour_table.h"
+#include "colour/image_builders.h"
+#include "display/run_control.h"
+#include "settings/settings.h"
 
 // Where Allegro puts red, green and blue in a pixel of one depth. Setting a
 // graphics mode can move them, which would swap the colours of a bitmap
@@ -46,7 +19,53 @@ struct PixelLayout {
     int red_shift, green_shift, blue_shift;
 };
 PixelLayout current_pixel_layout(int depth);
-// The layout source_image was filled in.
-extern PixelLayout source_pixel_layout;
+
+// A run's source image, and what it keeps of the desktop between the
+// rebuilds of its plasma.
+struct SourceImage {
+    // Only while setup_display runs.
+    BITMAP* source_image;
+    PALETTE source_palette;
+    int source_width, source_height, source_depth;
+    PixelLayout source_pixel_layout;  // the layout source_image was filled in
+
+    bool keep_desktop;
+    BITMAP* kept_desktop;      // the first capture, while keep_desktop
+    bool desktop_unreadable;   // the screen is not even tried (Wayland)
+    bool builtin_for_desktop;  // this run's desktop is the built-in pattern
+    bool stand_in_told;        // the stand-in's line is printed once
+};
+
+// Empty, keeping nothing; forget_desktop_capture frees what it keeps.
+void init_source_image(SourceImage* source);
+
+// Called by setup_display in this order: acquire_source_image; after the mode
+// is set fit_image, prepare_image_palette_8bpp (8 bpp modes with an image),
+// prepare_image; after the draw target exists convert_source_image. A file
+// that cannot be read is shown on the error screen, which waits on `control`.
+bool acquire_source_image(SourceImage* source, RunControl* control, const Settings* s);
+// From now on the Desktop source is never read from the screen (there is no
+// X screen to read): the wallpaper or the built-in pattern stands in.
+void treat_desktop_as_unreadable(SourceImage* source);
+// The image source the run really uses: the Desktop source becomes the
+// built-in pattern when neither the screen nor the wallpaper could be read.
+int effective_image_source(const SourceImage* source, const Settings* s);
+// For runs that are rebuilt at new sizes while their window shows: the
+// desktop is read at the first acquisition only, and later ones get that
+// picture again (a new read would show the run's own window).
+void keep_first_desktop_capture(SourceImage* source);
+void forget_desktop_capture(SourceImage* source);
+bool fit_image(SourceImage* source, const Settings* s, int width, int height);
+// Makes the run's RGB map (release_colour_table frees it), which Allegro
+// then uses, and sets the image's palette.
+bool prepare_image_palette_8bpp(ColourTable* colours, const SourceImage* source, const Settings* s,
+                                bool full_screen);
+// Both building steps stop early when `cancel` says so.
+bool prepare_image(ColourSpaceImage* image_record, const SourceImage* source, const Settings* s, CancelTest cancel,
+                   bool full_screen, int width, int height, int depth);
+bool convert_source_image(ColourSpaceImage* image_record, SourceImage* source, const Settings* s,
+                          CancelTest cancel);
+void show_image_centred(BITMAP* image, const RGB* palette, bool full_screen, int width, int height, int depth);
+
 // Rewrites source_image's pixels from source_pixel_layout to the layout in force.
-void match_source_pixel_layout();
+void match_source_pixel_layout(SourceImage* source);

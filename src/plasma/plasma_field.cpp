@@ -28,16 +28,16 @@ int window_position(float phase, float amplitude, int amp, int off, int limit)
 
 }  // namespace
 
-void compute_plasma_field(bool applies_intensity, uint8_t intensity)
+void compute_plasma_field(PlasmaState* plasma, const Settings* s, bool applies_intensity, uint8_t intensity)
 {
-    const int hw = plasma.half_width;
-    const int hh = plasma.half_height;
-    uint8_t* field = plasma.plasma_field;
-    if (!field || !plasma.distance_table || !plasma.sine_table || hw <= 0 || hh <= 0)
+    const int hw = plasma->half_width;
+    const int hh = plasma->half_height;
+    uint8_t* field = plasma->plasma_field;
+    if (!field || !plasma->distance_table || !plasma->sine_table || hw <= 0 || hh <= 0)
         return;
 
     int amp_x, amp_y, off_x = 0, off_y = 0;
-    if (live_settings.ConfineLissajoussesToSquare) {
+    if (s->ConfineLissajoussesToSquare) {
         amp_x = amp_y = (hw < hh ? hw : hh) >> 1;
         if (hw > hh)
             off_x = (hw - hh) >> 1;
@@ -51,10 +51,10 @@ void compute_plasma_field(bool applies_intensity, uint8_t intensity)
     const int stride = 2 * hw;
     const uint8_t* window[4];
     for (int n = 0; n < 4; n++) {
-        const LissajousSettings& l = live_settings.PlasmaLissajous[n];
-        int x = window_position(plasma.source_phase_x[n], l.X.Amplitude, amp_x, off_x, hw);
-        int y = window_position(plasma.source_phase_y[n], l.Y.Amplitude, amp_y, off_y, hh);
-        const uint8_t* table = n == 0 ? plasma.distance_table : plasma.sine_table;
+        const LissajousSettings& l = s->PlasmaLissajous[n];
+        int x = window_position(plasma->source_phase_x[n], l.X.Amplitude, amp_x, off_x, hw);
+        int y = window_position(plasma->source_phase_y[n], l.Y.Amplitude, amp_y, off_y, hh);
+        const uint8_t* table = n == 0 ? plasma->distance_table : plasma->sine_table;
         window[n] = table + (size_t)y * stride + x;
     }
 
@@ -64,9 +64,9 @@ void compute_plasma_field(bool applies_intensity, uint8_t intensity)
     rows.window_stride = stride;
     rows.width = hw;
     rows.height = hh;
-    rows.roll = int16_low_byte(plasma.roll);
+    rows.roll = int16_low_byte(plasma->roll);
     rows.folds = applies_intensity;
-    rows.base = (uint8_t)(live_settings.ImageSource == NoImage ? 127 - (intensity >> 1) : -(intensity >> 1));
+    rows.base = (uint8_t)(s->ImageSource == NoImage ? 127 - (intensity >> 1) : -(intensity >> 1));
     rows.intensity = intensity;
     rows.field = field;
     sum_field_rows(rows);

@@ -1,4 +1,4 @@
-// The plasma engine's one record: wave tables, field, phases, roll, intensity.
+// The plasma of one run: wave tables, field, phases, roll, intensity.
 #pragma once
 
 #include <cstdint>
@@ -22,5 +22,3 @@ struct PlasmaState {
     float colour_wave_speed[3];
     float colour_wave_phase[3];
 };
-
-extern PlasmaState plasma;

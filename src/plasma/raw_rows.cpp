@@ -155,17 +155,16 @@ void line_from(const PackedPixels& packed, const uint8_t* samples, int i, int co
 }  // namespace
 
 void write_raw_lines(const PackedPixels& packed, const uint8_t* samples, int cols, uint8_t* first, uint8_t* second,
-                     bool stream)
+                     bool stream, uint8_t* stream_line)
 {
     using namespace lumivortex;  // the static-only build names N_<target>:: unqualified
     if (packed.depth == 24) {
         // Both lines of a frame too large for the caches: built in a buffer
         // that stays in them, then streamed past them into the two lines.
-        alignas(64) static uint8_t line[3 * 8192];
-        if (stream && second && (size_t)cols * 3 <= sizeof line) {
-            line_from(packed, samples, 0, cols, line);
-            HWY_DYNAMIC_DISPATCH(stream_copy)(first, line, (size_t)cols * 3);
-            HWY_DYNAMIC_DISPATCH(stream_copy)(second, line, (size_t)cols * 3);
+        if (stream && second && stream_line && cols * 3 <= RAW_STREAM_LINE_BYTES) {
+            line_from(packed, samples, 0, cols, stream_line);
+            HWY_DYNAMIC_DISPATCH(stream_copy)(first, stream_line, (size_t)cols * 3);
+            HWY_DYNAMIC_DISPATCH(stream_copy)(second, stream_line, (size_t)cols * 3);
             return;
         }
         line_from(packed, samples, 0, cols, first);

@@ -6,7 +6,6 @@
 #include "colour/colour_space.h"
 #include "plasma/centring.h"
 #include "plasma/image_rows.h"
-#include "plasma/plasma_state.h"
 #include "plasma/render_paths.h"
 #include "plasma/stream_threshold.h"
 #include "settings/settings.h"
@@ -28,24 +27,25 @@ int image_pixel_format(int depth)
 
 }  // namespace
 
-void render_image_plasma(BITMAP* target, const ColourSpaceImage& image)
+void render_image_plasma(BITMAP* target, const PlasmaState* plasma, const Settings* s, const RGB_MAP* map,
+                         const ColourSpaceImage& image, RenderScratch* scratch)
 {
     const int width = image.width;
     const int height = image.height;
-    const int space = live_settings.UseColorSpace;
-    const int32_t* flags = colour_space_flags(&live_settings, space);
+    const int space = s->UseColorSpace;
+    const int32_t* flags = colour_space_flags(s, space);
     // No conversion exists for other spaces (the image holds zeros then).
-    if (!flags || !plasma.plasma_field || width <= 0 || height <= 0)
+    if (!flags || !plasma->plasma_field || width <= 0 || height <= 0)
         return;
     // The field must cover the whole image, one sample per 2 x 2 pixels.
-    if ((width + 1) >> 1 > plasma.half_width || (height + 1) >> 1 > plasma.half_height)
+    if ((width + 1) >> 1 > plasma->half_width || (height + 1) >> 1 > plasma->half_height)
         return;
     const int depth = bitmap_color_depth(target);
     const int format = image_pixel_format(depth);
     // Without an RGB map, makecol8 searches the palette: only the reference does that.
-    if (format < 0 || (format == ImagePixelsMapped8 && !rgb_map)) {
+    if (format < 0 || (format == ImagePixelsMapped8 && !map)) {
         if (format >= 0)
-            render_image_plasma_reference(target, image);
+            render_image_plasma_reference(target, plasma, s, map, image);
         return;
     }
 
@@ -65,10 +65,9 @@ void render_image_plasma(BITMAP* target, const ColourSpaceImage& image)
     row.mask2 = flags[2] ? 0xFFFF : 0;
     row.format = format;
     // The vector rows read a few bytes past the map's end: a copy with room for that.
-    alignas(64) static uint8_t map[sizeof rgb_map->data + MAP_SLACK];
     if (format == ImagePixelsMapped8)
-        memcpy(map, &rgb_map->data[0][0][0], sizeof rgb_map->data);
-    row.map = map;
+        memcpy(scratch->map, &map->data[0][0][0], sizeof map->data);
+    row.map = scratch->map;
     row.stream = (long long)target->h * target->w * bytes >= STREAM_FRAME_BYTES;
 
     // Planes made for another space would mean other colours.
@@ -79,7 +78,7 @@ void render_image_plasma(BITMAP* target, const ColourSpaceImage& image)
         row.words = image.pixels + (size_t)y * width;
         row.hue_parts = planes ? image.hue_parts + (size_t)y * width : nullptr;
         row.channels12 = planes ? image.channels12 + (size_t)y * width : nullptr;
-        row.samples = (const int8_t*)plasma.plasma_field + (size_t)(y >> 1) * plasma.half_width;
+        row.samples = (const int8_t*)plasma->plasma_field + (size_t)(y >> 1) * plasma->half_width;
         row.out = (uint8_t*)bmp_write_line(target, y0 + y) + (size_t)x0 * bytes;
         modulate_image_row(row);
         bmp_unwrite_line(target);

@@ -21,6 +21,8 @@ struct ChannelMasks {
 struct ImageSpan {
     int x0, y0;
     int cols, rows;
+    const int8_t* field;  // half_width samples a row
+    int half_width;
 };
 
 inline uint8_t clamp_byte(int v)
@@ -29,11 +31,16 @@ inline uint8_t clamp_byte(int v)
 }
 
 // The packed RGB of a converted pixel, brought to each depth's widths.
+// As makecol8 would, but through the run's own map, not the library's.
 struct Put8 {
     static const int BYTES = 1;
+    const RGB_MAP* map;
     void operator()(uint8_t* l, int x, uint32_t rgb) const
     {
-        put_pixel_8(l, x, (uint8_t)makecol8((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+        const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+        put_pixel_8(l, x,
+                    map ? map->data[r >> 3][g >> 3][b >> 3]
+                        : (uint8_t)bestfit_color(_current_palette, r >> 2, g >> 2, b >> 2));
     }
 };
 
@@ -78,15 +85,14 @@ struct Put32 {
 };
 
 template <ToRgb CONVERT, typename Put>
-void draw_image(BITMAP* target, const ColourSpaceImage& image, const ImageSpan& span, ChannelMasks masks)
+void draw_image(BITMAP* target, const ColourSpaceImage& image, const ImageSpan& span, ChannelMasks masks, Put put)
 {
-    const Put put;
     const int width = image.width;
-    const int hw = plasma.half_width;
+    const int hw = span.half_width;
     for (int y = 0; y < span.rows; y++) {
         uint8_t* line = (uint8_t*)bmp_write_line(target, span.y0 + y) + (size_t)span.x0 * Put::BYTES;
         const uint32_t* words = image.pixels + (size_t)y * width;
-        const int8_t* samples = (const int8_t*)plasma.plasma_field + (size_t)(y >> 1) * hw;
+        const int8_t* samples = span.field + (size_t)(y >> 1) * hw;
         for (int x = 0; x < span.cols; x++) {
             const int p = samples[x >> 1];
             const uint32_t w = words[x];
@@ -102,29 +108,30 @@ void draw_image(BITMAP* target, const ColourSpaceImage& image, const ImageSpan& 
 
 template <typename Put>
 void draw_in_space(BITMAP* target, const ColourSpaceImage& image, const ImageSpan& span, ChannelMasks masks,
-                   int space)
+                   int space, Put put = Put())
 {
     switch (space) {
-    case ColourSpaceRGB: draw_image<rgb_to_rgb_packed, Put>(target, image, span, masks); break;
-    case ColourSpaceHSV: draw_image<hsv_to_rgb, Put>(target, image, span, masks); break;
-    case ColourSpaceHLS: draw_image<hls_to_rgb, Put>(target, image, span, masks); break;
+    case ColourSpaceRGB: draw_image<rgb_to_rgb_packed, Put>(target, image, span, masks, put); break;
+    case ColourSpaceHSV: draw_image<hsv_to_rgb, Put>(target, image, span, masks, put); break;
+    case ColourSpaceHLS: draw_image<hls_to_rgb, Put>(target, image, span, masks, put); break;
     default: break;
     }
 }
 
 }  // namespace
 
-void render_image_plasma_reference(BITMAP* target, const ColourSpaceImage& image)
+void render_image_plasma_reference(BITMAP* target, const PlasmaState* plasma, const Settings* s,
+                                   const RGB_MAP* map, const ColourSpaceImage& image)
 {
     const int width = image.width;
     const int height = image.height;
-    const int space = live_settings.UseColorSpace;
-    const int32_t* flags = colour_space_flags(&live_settings, space);
+    const int space = s->UseColorSpace;
+    const int32_t* flags = colour_space_flags(s, space);
     // No conversion exists for other spaces (the image holds zeros then).
-    if (!flags || !plasma.plasma_field || width <= 0 || height <= 0)
+    if (!flags || !plasma->plasma_field || width <= 0 || height <= 0)
         return;
     // The field must cover the whole image, one sample per 2 x 2 pixels.
-    if ((width + 1) >> 1 > plasma.half_width || (height + 1) >> 1 > plasma.half_height)
+    if ((width + 1) >> 1 > plasma->half_width || (height + 1) >> 1 > plasma->half_height)
         return;
 
     ImageSpan span;
@@ -134,11 +141,13 @@ void render_image_plasma_reference(BITMAP* target, const ColourSpaceImage& image
     span.rows = target->h - span.y0 < height ? target->h - span.y0 : height;
     if (span.cols <= 0 || span.rows <= 0)
         return;
+    span.field = (const int8_t*)plasma->plasma_field;
+    span.half_width = plasma->half_width;
     ChannelMasks masks = {flags[0] ? -1 : 0, flags[1] ? -1 : 0, flags[2] ? -1 : 0};
 
     acquire_bitmap(target);
     switch (bitmap_color_depth(target)) {
-    case 8: draw_in_space<Put8>(target, image, span, masks, space); break;
+    case 8: draw_in_space<Put8>(target, image, span, masks, space, Put8{map}); break;
     case 15: draw_in_space<Put15>(target, image, span, masks, space); break;
     case 16: draw_in_space<Put16>(target, image, span, masks, space); break;
     case 24:

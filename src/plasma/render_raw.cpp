@@ -3,25 +3,26 @@
 #include <cstdint>
 #include <cstring>
 
-#include "colour/colour_table.h"
 #include "plasma/centring.h"
 #include "plasma/packed_pixels.h"
-#include "plasma/plasma_state.h"
 #include "plasma/raw_rows.h"
 #include "plasma/render_paths.h"
 #include "plasma/stream_threshold.h"
 
-void render_raw_plasma(BITMAP* target)
+void render_raw_plasma(BITMAP* target, const PlasmaState* plasma, const ColourTable* colours,
+                       RenderScratch* scratch)
 {
-    const int hw = plasma.half_width;
-    const int hh = plasma.half_height;
-    const uint8_t* field = plasma.plasma_field;
+    const int hw = plasma->half_width;
+    const int hh = plasma->half_height;
+    const uint8_t* field = plasma->plasma_field;
     if (!field || hw <= 0 || hh <= 0)
         return;
 
     PackedPixels packed;
-    pack_pixels(&packed, bitmap_color_depth(target), (const uint8_t*)colour_table, clut_active,
-                _rgb_b_shift_24 == 0);
+    const int depth = bitmap_color_depth(target);
+    // The library's 24-bit layout is read only for 24-bit frames.
+    const bool blue_first = depth == 24 && _rgb_b_shift_24 == 0;
+    pack_pixels(&packed, depth, (const uint8_t*)colours->colour_table, colours->clut_active, blue_first);
     if (packed.depth == 0)
         return;
     const int bytes = (packed.depth + 7) / 8;
@@ -45,13 +46,13 @@ void render_raw_plasma(BITMAP* target)
             // Line pointers of memory bitmaps stay valid: both lines of the
             // blocks from the same lookups.
             uint8_t* second = two_lines ? target->line[y + 1] + (size_t)x0 * bytes : nullptr;
-            write_raw_lines(packed, samples, cols, first, second, stream);
+            write_raw_lines(packed, samples, cols, first, second, stream, scratch->raw_line);
             bmp_unwrite_line(target);
             continue;
         }
         // Elsewhere (the screen) a line reaches the display when it is
         // closed: one line open at a time, the second a copy of the first.
-        write_raw_lines(packed, samples, cols, first, nullptr, false);
+        write_raw_lines(packed, samples, cols, first, nullptr, false, nullptr);
         bmp_unwrite_line(target);
         if (two_lines) {
             uint8_t* second = (uint8_t*)bmp_write_line(target, y + 1) + (size_t)x0 * bytes;

@@ -1,7 +1,6 @@
 // The raw field as 2 x 2 blocks, one pixel at a time: the reference for render_raw.cpp.
 #include <cstdint>
 
-#include "colour/colour_table.h"
 #include "plasma/centring.h"
 #include "plasma/pixel_writers.h"
 #include "plasma/plasma_state.h"
@@ -45,13 +44,14 @@ void row_8(BITMAP* target, const RowSpan& span, const uint8_t* samples)
     }
 }
 
-void row_15(BITMAP* target, const RowSpan& span, const uint8_t* samples)
+void row_15(BITMAP* target, const RowSpan& span, const uint8_t* samples, const ColourTable* colours)
 {
+    const RGB* table = colours->colour_table;
     for (int k = 0; k < span.lines; k++) {
         uint8_t* line = open_line(target, span.first_line + k, span.x0, 2);
-        if (clut_active) {
-            doubled_line(line, samples, span.cols, [](uint8_t* l, int x, uint8_t s) {
-                const RGB& e = colour_table[s];
+        if (colours->clut_active) {
+            doubled_line(line, samples, span.cols, [table](uint8_t* l, int x, uint8_t s) {
+                const RGB& e = table[s];
                 put_pixel_15(l, x, e.r, e.g, e.b);
             });
         } else {
@@ -64,13 +64,14 @@ void row_15(BITMAP* target, const RowSpan& span, const uint8_t* samples)
     }
 }
 
-void row_16(BITMAP* target, const RowSpan& span, const uint8_t* samples)
+void row_16(BITMAP* target, const RowSpan& span, const uint8_t* samples, const ColourTable* colours)
 {
+    const RGB* table = colours->colour_table;
     for (int k = 0; k < span.lines; k++) {
         uint8_t* line = open_line(target, span.first_line + k, span.x0, 2);
-        if (clut_active) {
-            doubled_line(line, samples, span.cols, [](uint8_t* l, int x, uint8_t s) {
-                const RGB& e = colour_table[s];
+        if (colours->clut_active) {
+            doubled_line(line, samples, span.cols, [table](uint8_t* l, int x, uint8_t s) {
+                const RGB& e = table[s];
                 put_pixel_16(l, x, e.r, e.g, e.b);
             });
         } else {
@@ -82,23 +83,24 @@ void row_16(BITMAP* target, const RowSpan& span, const uint8_t* samples)
     }
 }
 
-void row_24(BITMAP* target, const RowSpan& span, const uint8_t* samples)
+void row_24(BITMAP* target, const RowSpan& span, const uint8_t* samples, const ColourTable* colours)
 {
+    const RGB* table = colours->colour_table;
     const bool blue_first = _rgb_b_shift_24 == 0;
     for (int k = 0; k < span.lines; k++) {
         uint8_t* line = open_line(target, span.first_line + k, span.x0, 3);
-        if (!clut_active) {
+        if (!colours->clut_active) {
             doubled_line(line, samples, span.cols, [](uint8_t* l, int x, uint8_t s) {
                 put_pixel_24_rgb(l, x, s, s, s);
             });
         } else if (blue_first) {
-            doubled_line(line, samples, span.cols, [](uint8_t* l, int x, uint8_t s) {
-                const RGB& e = colour_table[s];
+            doubled_line(line, samples, span.cols, [table](uint8_t* l, int x, uint8_t s) {
+                const RGB& e = table[s];
                 put_pixel_24_bgr(l, x, e.r, e.g, e.b);
             });
         } else {
-            doubled_line(line, samples, span.cols, [](uint8_t* l, int x, uint8_t s) {
-                const RGB& e = colour_table[s];
+            doubled_line(line, samples, span.cols, [table](uint8_t* l, int x, uint8_t s) {
+                const RGB& e = table[s];
                 put_pixel_24_rgb(l, x, e.r, e.g, e.b);
             });
         }
@@ -106,13 +108,14 @@ void row_24(BITMAP* target, const RowSpan& span, const uint8_t* samples)
     }
 }
 
-void row_32(BITMAP* target, const RowSpan& span, const uint8_t* samples)
+void row_32(BITMAP* target, const RowSpan& span, const uint8_t* samples, const ColourTable* colours)
 {
+    const RGB* table = colours->colour_table;
     for (int k = 0; k < span.lines; k++) {
         uint8_t* line = open_line(target, span.first_line + k, span.x0, 4);
-        if (clut_active) {
-            doubled_line(line, samples, span.cols, [](uint8_t* l, int x, uint8_t s) {
-                const RGB& e = colour_table[s];
+        if (colours->clut_active) {
+            doubled_line(line, samples, span.cols, [table](uint8_t* l, int x, uint8_t s) {
+                const RGB& e = table[s];
                 put_pixel_32(l, x, e.r, e.g, e.b);
             });
         } else {
@@ -126,11 +129,11 @@ void row_32(BITMAP* target, const RowSpan& span, const uint8_t* samples)
 
 }  // namespace
 
-void render_raw_plasma_reference(BITMAP* target)
+void render_raw_plasma_reference(BITMAP* target, const PlasmaState* plasma, const ColourTable* colours)
 {
-    const int hw = plasma.half_width;
-    const int hh = plasma.half_height;
-    const uint8_t* field = plasma.plasma_field;
+    const int hw = plasma->half_width;
+    const int hh = plasma->half_height;
+    const uint8_t* field = plasma->plasma_field;
     if (!field || hw <= 0 || hh <= 0)
         return;
 
@@ -151,10 +154,10 @@ void render_raw_plasma_reference(BITMAP* target)
         const uint8_t* samples = field + (size_t)r * hw;
         switch (depth) {
         case 8: row_8(target, span, samples); break;
-        case 15: row_15(target, span, samples); break;
-        case 16: row_16(target, span, samples); break;
-        case 24: row_24(target, span, samples); break;
-        case 32: row_32(target, span, samples); break;
+        case 15: row_15(target, span, samples, colours); break;
+        case 16: row_16(target, span, samples, colours); break;
+        case 24: row_24(target, span, samples, colours); break;
+        case 32: row_32(target, span, samples, colours); break;
         default: break;
         }
     }

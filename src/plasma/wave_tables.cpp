@@ -51,61 +51,61 @@ float wave_number(float scale, float seed)
     return (float)(1.0L / ((long double)scale * seed));
 }
 
-bool build_wave_tables(int width, int height)
+bool build_wave_tables(PlasmaState* plasma, const Settings* settings, int width, int height)
 {
-    const Settings& s = live_settings;
-    plasma.half_width = (width + 1) >> 1;
-    plasma.half_height = (height + 1) >> 1;
-    if (plasma.half_width <= 0 || plasma.half_height <= 0)
+    const Settings& s = *settings;
+    plasma->half_width = (width + 1) >> 1;
+    plasma->half_height = (height + 1) >> 1;
+    if (plasma->half_width <= 0 || plasma->half_height <= 0)
         return false;
-    size_t samples = (size_t)plasma.half_width * (size_t)plasma.half_height;
+    size_t samples = (size_t)plasma->half_width * (size_t)plasma->half_height;
 
-    float scale = wave_table_scale(plasma.half_height, s.GlobalPlasmaSeedMultiplier);
+    float scale = wave_table_scale(plasma->half_height, s.GlobalPlasmaSeedMultiplier);
 
-    plasma.plasma_field = (uint8_t*)std::malloc(samples);
-    if (!plasma.plasma_field)
+    plasma->plasma_field = (uint8_t*)std::malloc(samples);
+    if (!plasma->plasma_field)
         return false;
 
     float k1 = wave_number(scale, s.PlasmaSeed1);
-    plasma.distance_table = (uint8_t*)std::malloc(4 * samples);
-    if (!plasma.distance_table)
+    plasma->distance_table = (uint8_t*)std::malloc(4 * samples);
+    if (!plasma->distance_table)
         return false;
-    fill_distance_table(plasma.distance_table, plasma.half_width, plasma.half_height, k1);
+    fill_distance_table(plasma->distance_table, plasma->half_width, plasma->half_height, k1);
 
     float k2 = wave_number(scale, s.PlasmaSeed2);
-    plasma.sine_table = (uint8_t*)std::malloc(4 * samples);
-    if (!plasma.sine_table)
+    plasma->sine_table = (uint8_t*)std::malloc(4 * samples);
+    if (!plasma->sine_table)
         return false;
-    fill_sine_table(plasma.sine_table, plasma.half_width, plasma.half_height, k2);
+    fill_sine_table(plasma->sine_table, plasma->half_width, plasma->half_height, k2);
 
     for (int n = 0; n < 4; n++) {
         const LissajousSettings& l = s.PlasmaLissajous[n];
-        plasma.source_speed_x[n] = angular_speed(l.X.Frequency);
-        plasma.source_phase_x[n] = degrees_to_radians(l.X.Phase);
-        plasma.source_speed_y[n] = angular_speed(l.Y.Frequency);
-        plasma.source_phase_y[n] = degrees_to_radians(l.Y.Phase);
+        plasma->source_speed_x[n] = angular_speed(l.X.Frequency);
+        plasma->source_phase_x[n] = degrees_to_radians(l.X.Phase);
+        plasma->source_speed_y[n] = angular_speed(l.Y.Frequency);
+        plasma->source_phase_y[n] = degrees_to_radians(l.Y.Phase);
     }
-    plasma.roll = 0.0f;
+    plasma->roll = 0.0f;
     return true;
 }
 
-void free_wave_tables()
+void free_wave_tables(PlasmaState* plasma)
 {
-    if (plasma.distance_table) {
-        std::free(plasma.distance_table);
-        plasma.distance_table = nullptr;
+    if (plasma->distance_table) {
+        std::free(plasma->distance_table);
+        plasma->distance_table = nullptr;
     }
-    if (plasma.sine_table) {
-        std::free(plasma.sine_table);
-        plasma.sine_table = nullptr;
+    if (plasma->sine_table) {
+        std::free(plasma->sine_table);
+        plasma->sine_table = nullptr;
     }
-    if (plasma.plasma_field) {
-        std::free(plasma.plasma_field);
-        plasma.plasma_field = nullptr;
+    if (plasma->plasma_field) {
+        std::free(plasma->plasma_field);
+        plasma->plasma_field = nullptr;
     }
 }
 
-uint8_t* get_plasma_field()
+uint8_t* get_plasma_field(const PlasmaState* plasma)
 {
-    return plasma.plasma_field;
+    return plasma->plasma_field;
 }

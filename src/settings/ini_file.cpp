@@ -165,11 +165,11 @@ static void append_int(char* text, size_t size, int value)
 // Six floats of up to ~40 digits each fit easily.
 const int LIST_WRITE_SIZE = 1024;
 
-static void transfer_lissajous(bool save, int n)
+static void transfer_lissajous(Settings* settings, bool save, int n)
 {
     char key[KEY_NAME_SIZE];
     snprintf(key, sizeof key, "PlasmaLissajous%03uSettings", (unsigned)n);
-    LissajousSettings* field = &live_settings.PlasmaLissajous[n];
+    LissajousSettings* field = &settings->PlasmaLissajous[n];
     const LissajousSettings* def = &default_settings.PlasmaLissajous[n];
 
     if (save) {
@@ -194,11 +194,11 @@ static void transfer_lissajous(bool save, int n)
     field->Y.Phase = list_float(&r, def->Y.Phase);
 }
 
-static void transfer_wave(bool save, int n)
+static void transfer_wave(Settings* settings, bool save, int n)
 {
     char key[KEY_NAME_SIZE];
     snprintf(key, sizeof key, "PlasmaColourSpaceStimulationWave%1uSettings", (unsigned)n);
-    StimulationWaveSettings* field = &live_settings.PlasmaColourSpaceStimulationWave[n];
+    StimulationWaveSettings* field = &settings->PlasmaColourSpaceStimulationWave[n];
     const StimulationWaveSettings* def = &default_settings.PlasmaColourSpaceStimulationWave[n];
 
     if (save) {
@@ -235,9 +235,9 @@ static void transfer_flags(bool save, const char* key, int32_t* flags, const int
 
 // --- the key table, walked in one direction or the other -----------------------
 
-void transfer_settings(bool save)
+void transfer_settings(Settings* settings, bool save)
 {
-    Settings& s = live_settings;
+    Settings& s = *settings;
     const Settings& d = default_settings;
 
     transfer_text(save, nullptr, "settingsname", s.settingsname, d.settingsname, sizeof s.settingsname);
@@ -276,7 +276,7 @@ void transfer_settings(bool save)
     transfer_float(save, P, "PlasmaSeed1", &s.PlasmaSeed1, d.PlasmaSeed1);
     transfer_float(save, P, "PlasmaSeed2", &s.PlasmaSeed2, d.PlasmaSeed2);
     for (int n = 0; n < 4; n++)
-        transfer_lissajous(save, n);
+        transfer_lissajous(settings, save, n);
     transfer_float(save, P, "PlasmaRollSpeed", &s.PlasmaRollSpeed, d.PlasmaRollSpeed);
     transfer_bool(save, P, "FullIntensityWrap", &s.FullIntensityWrap, d.FullIntensityWrap);
     transfer_byte(save, P, "Intensity", &s.Intensity, d.Intensity);
@@ -291,7 +291,7 @@ void transfer_settings(bool save)
     transfer_int(save, C, "FunkyPaletteEffectColourSpace", &s.FunkyPaletteEffectColourSpace,
                  d.FunkyPaletteEffectColourSpace);
     for (int n = 0; n < 3; n++)
-        transfer_wave(save, n);
+        transfer_wave(settings, save, n);
     transfer_text(save, C, "ExternalPaletteFileName", s.ExternalPaletteFileName,
                   d.ExternalPaletteFileName, sizeof s.ExternalPaletteFileName);
 
@@ -302,11 +302,11 @@ void transfer_settings(bool save)
     transfer_flags(save, "ColorSpaceFlags_HLS", s.ColorSpaceFlags_HLS, d.ColorSpaceFlags_HLS);
 }
 
-void select_ini_file(bool load)
+void select_ini_file(Settings* load_into)
 {
     char path[FILE_NAME_SIZE];
     ini_file_path(path, sizeof path);
     select_config_safely(path, false);
-    if (load)
-        transfer_settings(false);
+    if (load_into)
+        transfer_settings(load_into, false);
 }

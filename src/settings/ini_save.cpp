@@ -63,14 +63,14 @@ bool written_whole(const std::string& file, int flush_errno, std::string* text)
 
 }  // namespace
 
-bool save_settings()
+bool save_settings(const Settings* settings)
 {
     char path[FILE_NAME_SIZE];
     ini_file_path(path, sizeof path);
-    return save_settings_to(path);
+    return save_settings_to(settings, path);
 }
 
-bool save_settings_to(const char* path)
+bool save_settings_to(const Settings* settings, const char* path)
 {
     // The folder is created on the first save.
     char folder[FILE_NAME_SIZE];
@@ -93,7 +93,8 @@ bool save_settings_to(const char* path)
         return false;
     }
     set_config_file(replacement.temporary.c_str());
-    transfer_settings(true);
+    // Saving only reads the record.
+    transfer_settings(const_cast<Settings*>(settings), true);
     errno = 0;
     flush_config_file();
     int flush_errno = errno;

@@ -56,8 +56,6 @@ const Settings default_settings = {
     {0, 0, -1},
 };
 
-Settings live_settings;
-
 void construct_settings(Settings* s)
 {
     s->settingsname[0] = '\0';

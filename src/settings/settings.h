@@ -1,5 +1,4 @@
-// The one record of everything a user can change, its hard-coded defaults,
-// and the live instance that every role reads.
+// The one record of everything a user can change, and its hard-coded defaults.
 #pragma once
 
 #include <cstdint>
@@ -117,9 +116,6 @@ struct Settings {
 };
 
 extern const Settings default_settings;
-
-// The live instance: loaded at the start of every role, edited only by the dialog.
-extern Settings live_settings;
 
 // Construction empties the three text fields; the rest comes from loading or assignment.
 void construct_settings(Settings* s);

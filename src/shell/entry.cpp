@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "dialog/live_settings.h"
 #include "dialog/settings_dialog.h"
 #include "settings/settings.h"
 #include "shell/preview.h"

@@ -1,37 +1,39 @@
 #include "shell/frame.h"
 
-#include "colour/colour_table.h"
 #include "colour/palettes.h"
 #include "display/depths.h"
-#include "display/display_state.h"
 #include "display/frame_present.h"
-#include "image/image_source.h"
 #include "plasma/plasma_motion.h"
-#include "plasma/plasma_state.h"
 #include "plasma/render_paths.h"
-#include "settings/settings.h"
 #include "shell/stats_overlay.h"
 
-void draw_frame(FrameTarget target)
+void draw_frame(PlasmaRun* run, FrameTarget target)
 {
-    const Settings& s = live_settings;
-    uint8_t intensity = get_current_intensity();
-    compute_plasma_field(!s.FullIntensityWrap && !clut_active, intensity);
+    const Settings& s = run->settings;
+    PlasmaState* plasma = &run->plasma;
+    ColourTable* colours = &run->colours;
+    DisplayState* display = &run->display;
+    uint8_t intensity = get_current_intensity(plasma);
+    compute_plasma_field(plasma, &s, !s.FullIntensityWrap && !colours->clut_active, intensity);
 
-    if (s.ImageSource == NoImage && display.draw_target) {
-        ChannelShifts shifts = shifts_for_depth(bitmap_color_depth(display.draw_target));
+    if (s.ImageSource == NoImage && display->draw_target) {
+        ChannelShifts shifts = shifts_for_depth(bitmap_color_depth(display->draw_target));
         if (s.PaletteSource == FunkyPalette) {
-            build_funky_palette(shifts, plasma.colour_wave_phase);
-        } else if (s.PaletteSource == SimplePalette && !s.FullIntensityWrap && clut_active &&
-                   plasma.intensity_changed) {
-            build_simple_palette(shifts, intensity);
-            plasma.intensity_changed = 0;
+            build_funky_palette(colours, &s, shifts, plasma->colour_wave_phase);
+        } else if (s.PaletteSource == SimplePalette && !s.FullIntensityWrap && colours->clut_active &&
+                   plasma->intensity_changed) {
+            build_simple_palette(colours, shifts, intensity);
+            plasma->intensity_changed = 0;
         }
     }
 
-    begin_frame();
-    render_plasma(display.draw_target, &image_record);
+    // A full-screen frame draws through the library, whose 8 bpp colours
+    // come from its own map; a window's frame touches none of its globals.
+    if (target == ScreenTarget)
+        use_rgb_map(colours);
+    begin_frame(display, colours);
+    render_plasma(display->draw_target, plasma, &s, colours, &run->image_record, &run->scratch);
     if (s.DisplayStats)
-        draw_stats_overlay(target);
-    present_frame(target);
+        draw_stats_overlay(run, target);
+    present_frame(display, colours, target);
 }

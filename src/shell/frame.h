@@ -1,7 +1,8 @@
-// One complete frame: field, palette, drawing, overlay, presentation.
+// One complete frame of a run: field, palette, drawing, overlay, presentation.
 #pragma once
 
 #include "display/frame_present.h"
+#include "shell/plasma_run.h"
 
-// With WindowTarget the frame stays in display.draw_target for the caller.
-void draw_frame(FrameTarget target);
+// With WindowTarget the frame stays in the run's draw target for the caller.
+void draw_frame(PlasmaRun* run, FrameTarget target);

@@ -4,6 +4,7 @@
 #include <allegro.h>
 #include <cstdlib>
 
+#include "dialog/live_settings.h"
 #include "display/library_start.h"
 #include "shell/window_run.h"
 #include "system/termination_signals.h"
@@ -21,7 +22,7 @@ int run_preview(unsigned long parent)
     if (parent && !x_window_size(parent, &width, &height))
         return 0;
 
-    if (!start_library(false, true, true))
+    if (!start_library(false, true, &live_settings))
         exit(0);
     set_palette(default_palette);
     use_window_pixel_layout();

@@ -7,6 +7,7 @@
 
 #include "colour/colour_preparation.h"
 #include "colour/colour_space_image.h"
+#include "colour/colour_table.h"
 #include "display/depths.h"
 #include "display/display_setup.h"
 #include "display/display_state.h"
@@ -16,29 +17,40 @@
 #include "image/image_source.h"
 #include "plasma/plasma_motion.h"
 #include "plasma/wave_tables.h"
-#include "settings/settings.h"
 
-bool prepare_colours(int depth)
+namespace {
+
+// A full-screen preparation ends on input; a window's, which has no input
+// of the library's, only on the run's own close request.
+CancelTest preparation_cancel(PlasmaRun* run, bool full_screen)
 {
-    const Settings& s = live_settings;
-    switch (prepare_colour_table(depth, shifts_for_depth(depth), load_image_palette)) {
+    return full_screen ? stop_on_input(&run->control) : stop_on_request(&run->control);
+}
+
+}  // namespace
+
+bool prepare_colours(PlasmaRun* run, int depth)
+{
+    const Settings& s = run->settings;
+    switch (prepare_colour_table(&run->colours, &s, depth, shifts_for_depth(depth), load_image_palette)) {
     case PaletteFileMissing:
-        show_error_and_wait("ERROR: %s: This file does not exist!", s.ExternalPaletteFileName);
+        show_error_and_wait(&run->control, "ERROR: %s: This file does not exist!", s.ExternalPaletteFileName);
         return false;
     case PaletteFileUnreadable:
-        show_error_and_wait("ERROR: %s: Couldn't read the file!", s.ExternalPaletteFileName);
+        show_error_and_wait(&run->control, "ERROR: %s: Couldn't read the file!", s.ExternalPaletteFileName);
         return false;
     case ColoursPrepared:
         break;
     }
     if (s.PaletteSource == FunkyPalette)
-        init_colour_waves();
+        init_colour_waves(&run->plasma, &s);
     return true;
 }
 
-bool setup_display(bool full_screen, int width, int height, int depth)
+bool setup_display(PlasmaRun* run, bool full_screen, int width, int height, int depth)
 {
-    const Settings& s = live_settings;
+    const Settings& s = run->settings;
+    DisplayState& display = run->display;
 
     // A run may follow another in the same process (the dialog's Test):
     // nothing of the previous one may look alive to release_display.
@@ -46,11 +58,11 @@ bool setup_display(bool full_screen, int width, int height, int depth)
     for (BITMAP*& page : display.video_pages)
         page = nullptr;
     display.current_page = 0;
-    display.owns_rgb_map = false;
 
-    source_image = nullptr;
-    init_colour_space_image(&image_record);
-    source_width = source_height = source_depth = 0;
+    SourceImage* source = &run->source;
+    source->source_image = nullptr;
+    init_colour_space_image(&run->image_record);
+    source->source_width = source->source_height = source->source_depth = 0;
 
     // This loadpng's registration cannot fail (it returns nothing).
     if (jpgalleg_init() == -1)
@@ -59,41 +71,43 @@ bool setup_display(bool full_screen, int width, int height, int depth)
 
     display.effective_rendering_type = full_screen ? s.RenderingType : DoubleBuffered;
 
-    if (!acquire_source_image())
+    if (!acquire_source_image(source, &run->control, &s))
         return false;
 
-    if (source_width == 0 || source_height == 0 || source_depth == 0) {
-        if (get_desktop_resolution(&source_width, &source_height) != 0) {
-            source_width = source_height = 0;
+    if (source->source_width == 0 || source->source_height == 0 || source->source_depth == 0) {
+        if (get_desktop_resolution(&source->source_width, &source->source_height) != 0) {
+            source->source_width = source->source_height = 0;
         } else {
-            source_depth = 32;
+            source->source_depth = 32;
         }
     }
-    source_depth = adjusted_source_depth(source_depth);
+    source->source_depth = adjusted_source_depth(&s, source->source_depth);
 
     int w, h, d;
     if (!full_screen) {
         w = width, h = height, d = depth;
         display.refresh_rate = 60;
         display.refresh_rate_guessed = true;
-    } else if (!choose_and_set_mode(wanted_mode(source_width, source_height, source_depth), &w, &h, &d)) {
-        return false;
+    } else {
+        ScreenMode wanted = wanted_mode(&s, source->source_width, source->source_height, source->source_depth);
+        if (!choose_and_set_mode(&display, &run->control, &s, wanted, &w, &h, &d))
+            return false;
     }
 
-    if (source_image && !fit_image(w, h))
+    if (source->source_image && !fit_image(source, &s, w, h))
         return false;
 
-    display.owns_rgb_map = false;
     if (s.ImageSource == NoImage) {
-        if (!prepare_colours(d))
+        if (!prepare_colours(run, d))
             return false;
     } else {
-        clut_active = false;
-        if (d == 8 && !prepare_image_palette_8bpp(full_screen))
+        run->colours.clut_active = false;
+        if (d == 8 && !prepare_image_palette_8bpp(&run->colours, source, &s, full_screen))
             return false;
     }
 
-    if (!prepare_image(full_screen, w, h, d))
+    const CancelTest cancel = preparation_cancel(run, full_screen);
+    if (!prepare_image(&run->image_record, source, &s, cancel, full_screen, w, h, d))
         return false;
 
     switch (display.effective_rendering_type) {
@@ -110,9 +124,9 @@ bool setup_display(bool full_screen, int width, int height, int depth)
             display.draw_target = create_bitmap_ex(d, w, h);
         if (!display.draw_target) {
             if (!full_screen) {
-                if (source_image)
-                    destroy_bitmap(source_image);
-                source_image = nullptr;
+                if (source->source_image)
+                    destroy_bitmap(source->source_image);
+                source->source_image = nullptr;
                 return false;
             }
             display.effective_rendering_type = StraightToScreen;
@@ -132,7 +146,7 @@ bool setup_display(bool full_screen, int width, int height, int depth)
         break;
     }
 
-    if (source_image && !convert_source_image()) {
+    if (source->source_image && !convert_source_image(&run->image_record, source, &s, cancel)) {
         if (display.effective_rendering_type == DoubleBuffered && display.draw_target) {
             destroy_bitmap(display.draw_target);
             display.draw_target = nullptr;
@@ -142,22 +156,19 @@ bool setup_display(bool full_screen, int width, int height, int depth)
     return true;
 }
 
-void release_display(bool full_screen)
+void release_display(PlasmaRun* run, bool full_screen)
 {
-    release_colour_space_image(&image_record);
+    DisplayState& display = run->display;
+    release_colour_space_image(&run->image_record);
 
-    if (display.owns_rgb_map) {
-        free(rgb_map);
-        rgb_map = nullptr;
-        display.owns_rgb_map = false;
-    }
+    release_colour_table(&run->colours);
 
     switch (display.effective_rendering_type) {
     case TripleBuffered:
-        destroy_pages(3);
+        destroy_pages(&display, 3);
         break;
     case PageFlipped:
-        destroy_pages(2);
+        destroy_pages(&display, 2);
         break;
     case DoubleBuffered:
         if (display.draw_target && display.draw_target != screen)
@@ -170,43 +181,43 @@ void release_display(bool full_screen)
     display.back_buffer_is_screen_buffer = false;
 
     if (full_screen)
-        remove_tick_timers();
+        remove_tick_timers(&run->control);
 }
 
-bool start_run(bool full_screen, int width, int height, int depth)
+bool start_run(PlasmaRun* run, bool full_screen, int width, int height, int depth)
 {
-    if (!setup_display(full_screen, width, height, depth)) {
-        release_display(full_screen);
+    if (!setup_display(run, full_screen, width, height, depth)) {
+        release_display(run, full_screen);
         return false;
     }
     int w = 0, h = 0;
-    get_plasma_size(&w, &h);
-    if (!build_wave_tables(w, h)) {
-        free_wave_tables();
-        release_display(full_screen);
+    get_plasma_size(run, &w, &h);
+    if (!build_wave_tables(&run->plasma, &run->settings, w, h)) {
+        free_wave_tables(&run->plasma);
+        release_display(run, full_screen);
         return false;
     }
-    reset_intensity(display.refresh_rate);
+    reset_intensity(&run->plasma, &run->settings, run->display.refresh_rate);
     return true;
 }
 
-void end_run(bool full_screen)
+void end_run(PlasmaRun* run, bool full_screen)
 {
-    free_wave_tables();
-    release_display(full_screen);
+    free_wave_tables(&run->plasma);
+    release_display(run, full_screen);
 }
 
-void get_plasma_size(int* width, int* height)
+void get_plasma_size(const PlasmaRun* run, int* width, int* height)
 {
-    if (colour_space_image_valid(&image_record)) {
-        *width = image_record.width;
-        *height = image_record.height;
+    if (colour_space_image_valid(&run->image_record)) {
+        *width = run->image_record.width;
+        *height = run->image_record.height;
         return;
     }
-    BITMAP* target = display.draw_target;
+    BITMAP* target = run->display.draw_target;
     *width = target ? target->w : 0;
     *height = target ? target->h : 0;
-    if (live_settings.ConfineEverythingToSquare) {
+    if (run->settings.ConfineEverythingToSquare) {
         int side = *width < *height ? *width : *height;
         *width = *height = side;
     }

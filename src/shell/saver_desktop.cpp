@@ -8,6 +8,7 @@
 #include "desktop/host_screenshot.h"
 #include "desktop/root_pixmap.h"
 #include "desktop/wallpaper.h"
+#include "dialog/live_settings.h"
 #include "image/image_file_loader.h"
 #include "settings/settings.h"
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "dialog/live_settings.h"
 #include "display/library_start.h"
 #include "settings/settings.h"
 #include "shell/entry.h"
@@ -52,7 +53,7 @@ int run_saver(const SaverOptions& options)
     if (own_window)
         own_window_size(width, height, &width, &height);
 
-    if (!start_library(false, true, true)) {
+    if (!start_library(false, true, &live_settings)) {
         fprintf(stderr, "lumivortex-saver: Allegro did not start\n");
         return 1;
     }

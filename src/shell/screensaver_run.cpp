@@ -2,7 +2,7 @@
 
 #include <allegro.h>
 
-#include "display/display_state.h"
+#include "dialog/live_settings.h"
 #include "display/library_start.h"
 #include "display/run_control.h"
 #include "fullscreen/allegro_background.h"
@@ -13,11 +13,10 @@
 #include "shell/fps_ring.h"
 #include "shell/frame.h"
 #include "shell/frame_report.h"
+#include "shell/fullscreen_hooks.h"
 #include "shell/run_setup.h"
 #include "system/termination_signals.h"
 #include "x11/x_server_loss.h"
-
-int fps_count = 0;
 
 namespace {
 
@@ -38,7 +37,7 @@ int run_screensaver(bool library_started, bool open_ini, bool load_settings)
 
     // Our own library start only: the library must not be running yet.
     bool background_ours = !library_started && take_over_allegro_background();
-    if (!library_started && !start_library(true, open_ini, load_settings)) {
+    if (!library_started && !start_library(true, open_ini, load_settings ? &live_settings : nullptr)) {
         if (background_ours)
             give_back_allegro_background();
         return -1;
@@ -47,29 +46,31 @@ int run_screensaver(bool library_started, bool open_ini, bool load_settings)
     // A lost server ends the run at once; the guard goes first, so the next
     // run on a new server may start.
     leave_when_x_server_lost("lumivortex: the X server went away\n", release_single_instance);
+    PlasmaRun* run = create_plasma_run(&live_settings);
+    attach_fullscreen_control(&run->control);
     // After Allegro's own handlers, which would end the process by the signal.
     catch_termination_signals(on_close_button);
 
-    if (live_settings.UseIdlePriorityClass) {
+    if (run->settings.UseIdlePriorityClass) {
         lower_priority();
         lowered = true;
     }
 
     if (install_keyboard() == 0 && install_timer() == 0 && install_mouse() != -1) {
-        run_control.quit_requested = false;
+        run->control.quit_requested = false;
         set_close_button_callback(on_close_button);
 
         // On X11 this refuses every mode but the default and drops the switch
         // callbacks, so the callback is registered after it.
         set_display_switch_mode(SWITCH_BACKAMNESIA);
-        run_control.display_active = true;
+        run->control.display_active = true;
         set_display_switch_callback(SWITCH_OUT, on_switch_out);
 
-        if (start_run(true, 0, 0, 0)) {
+        if (start_run(run, true, 0, 0, 0)) {
             start_frame_count();
-            main_loop();
+            main_loop(run);
             report_frames();
-            end_run(true);
+            end_run(run, true);
             started = true;
         }
     }
@@ -80,19 +81,21 @@ int run_screensaver(bool library_started, bool open_ini, bool load_settings)
     release_termination_signals();
     if (!library_started)
         allegro_exit();
+    detach_fullscreen_control();
+    free_plasma_run(run);
     if (background_ours)
         give_back_allegro_background();
     stop_leaving_when_x_server_lost();
     return started ? 0 : -1;
 }
 
-void main_loop()
+void main_loop(PlasmaRun* run)
 {
     FpsRing ring;
     reset_fps_ring(&ring);
-    run_control.frame_ticks = 0;
-    run_control.tenth_ticks = 0;
-    fps_count = 0;
+    run->control.frame_ticks = 0;
+    run->control.tenth_ticks = 0;
+    run->fps_count = 0;
 
     // Movement made while the run was being set up does not count. What the
     // server sent meanwhile is handled first, so that none of it is left over.
@@ -100,33 +103,33 @@ void main_loop()
     int dx, dy;
     get_mouse_mickeys(&dx, &dy);
 
-    while (!should_stop()) {
-        wait_for_tick_or_input();
+    while (!should_stop(&run->control)) {
+        wait_for_tick_or_input(&run->control);
 
         // Every pending tick goes into one step of time and at most one frame;
         // ticks that arrive meanwhile stay pending for the next pass.
-        int n = run_control.frame_ticks;
+        int n = run->control.frame_ticks;
         if (n > 0) {
             if (keyboard_needs_poll())
                 poll_keyboard();
             if (mouse_needs_poll())
                 poll_mouse();
-            advance_time((float)n, display.refresh_rate);
-            run_control.frame_ticks -= n;
+            advance_time(&run->plasma, &run->settings, (float)n, run->display.refresh_rate);
+            run->control.frame_ticks -= n;
         }
 
         // When several tenths are pending, the first one gets the frames.
-        if (run_control.tenth_ticks > 0) {
-            int total = fps_count;
+        if (run->control.tenth_ticks > 0) {
+            int total = run->fps_count;
             do {
                 total = book_tenth(&ring, total);
-                run_control.tenth_ticks -= 1;
-            } while (run_control.tenth_ticks > 0);
-            fps_count = total;
+                run->control.tenth_ticks -= 1;
+            } while (run->control.tenth_ticks > 0);
+            run->fps_count = total;
         }
 
         if (n > 0) {
-            draw_frame(ScreenTarget);
+            draw_frame(run, ScreenTarget);
             count_presented_frame();
             ring.frames_this_tenth++;
         }

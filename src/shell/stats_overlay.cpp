@@ -3,12 +3,6 @@
 #include <allegro.h>
 #include <allegro/internal/aintern.h>
 
-#include "colour/colour_table.h"
-#include "display/display_state.h"
-#include "display/run_control.h"
-#include "plasma/plasma_state.h"
-#include "settings/settings.h"
-#include "shell/screensaver_run.h"
 
 namespace {
 
@@ -37,10 +31,11 @@ const char* colour_space_label(int use_color_space)
 
 }  // namespace
 
-void draw_stats_overlay(FrameTarget frame_target)
+void draw_stats_overlay(const PlasmaRun* run, FrameTarget frame_target)
 {
     bool in_window = frame_target == WindowTarget;
-    const Settings& s = live_settings;
+    const Settings& s = run->settings;
+    const DisplayState& display = run->display;
     BITMAP* target = display.draw_target;
     if (!target)
         return;
@@ -51,9 +46,9 @@ void draw_stats_overlay(FrameTarget frame_target)
     int rate_colour = display.refresh_rate_guessed ? makecol_depth(depth, 255, 128, 128) : white;
 
     textprintf_ex(target, font, 16, 16, white, TRANSPARENT, "FPS:");
-    textprintf_ex(target, font, 56, 16, white, black, "%4d", fps_count);
+    textprintf_ex(target, font, 56, 16, white, black, "%4d", run->fps_count);
     textprintf_ex(target, font, 148, 16, white, TRANSPARENT, "TT:");
-    textprintf_ex(target, font, 180, 16, white, black, "%d ", run_control.frame_ticks.load());
+    textprintf_ex(target, font, 180, 16, white, black, "%d ", run->control.frame_ticks.load());
 
     textprintf_ex(target, font, 16, 32, white, TRANSPARENT, "INI settings name: %s", s.settingsname);
     char driver_name[5];
@@ -80,8 +75,8 @@ void draw_stats_overlay(FrameTarget frame_target)
 
     if (s.ImageSource == NoImage) {
         const char* colouring = bitmap_color_depth(target) == 8 ? "Hardware CLUT"
-                                : clut_active                  ? "Software CLUT"
-                                                               : "Displaying raw plasma";
+                                : run->colours.clut_active      ? "Software CLUT"
+                                                                : "Displaying raw plasma";
         textprintf_ex(target, font, 16, 88, white, TRANSPARENT, "%s", colouring);
     } else {
         textprintf_ex(target, font, 16, 88, white, TRANSPARENT, "%s", colour_space_label(s.UseColorSpace));
@@ -98,9 +93,9 @@ void draw_stats_overlay(FrameTarget frame_target)
         textprintf_ex(target, font, 16, 96, white, TRANSPARENT, "Full intensity plasma wrap");
     } else if (s.IntensityRiseTime != 0.0f) {
         textprintf_ex(target, font, 16, 96, white, TRANSPARENT, "Intensity: 0x%2X ( -> 0x%2X )",
-                      plasma.current_intensity, s.Intensity);
+                      run->plasma.current_intensity, s.Intensity);
     } else {
-        textprintf_ex(target, font, 16, 96, white, TRANSPARENT, "Intensity: 0x%2X", plasma.current_intensity);
+        textprintf_ex(target, font, 16, 96, white, TRANSPARENT, "Intensity: 0x%2X", run->plasma.current_intensity);
     }
 }
 

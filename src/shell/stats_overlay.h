@@ -2,9 +2,10 @@
 #pragma once
 
 #include "display/frame_present.h"
+#include "shell/plasma_run.h"
 
-// Over display.draw_target; a window's frame reports its own size and depth.
-void draw_stats_overlay(FrameTarget target);
+// Over the run's draw target; a window's frame reports its own size and depth.
+void draw_stats_overlay(const PlasmaRun* run, FrameTarget target);
 // "auto" when the identifier's top byte is 0, else its four characters.
 char* driver_id_to_text(char buffer[5], int id);
 // 0, 1, 2 for RGB, HSV, HLS; -1 otherwise.

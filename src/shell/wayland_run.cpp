@@ -1,8 +1,6 @@
 // A Wayland run, top-down: the overlays ask for a frame of output N at its
-// size; that output's plasma is put into the engine's records, built again
-// if the size changed, moved on by the real time since its last frame,
-// drawn, and taken out again. One output is the common case: its plasma
-// simply stays.
+// size; that output's own run is built again if the size changed, moved on
+// by the real time since its last frame, and drawn.
 #include "shell/wayland_run.h"
 
 #include <allegro.h>
@@ -10,9 +8,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "display/display_state.h"
+#include "dialog/live_settings.h"
 #include "display/library_start.h"
-#include "display/run_control.h"
 #include "image/image_source.h"
 #include "plasma/plasma_motion.h"
 #include "settings/settings.h"
@@ -26,6 +23,7 @@
 #include "system/termination_signals.h"
 #include "wayland/wayland_overlay.h"
 #include "x11/window_frame.h"
+#include "x11/window_image.h"
 
 namespace {
 
@@ -44,18 +42,21 @@ struct OutputPlasma {
     int width, height;
     bool first_frame;  // drawn as prepared, before any time has passed
     int64_t last_frame_ns;
-    EngineRecords records;
+    PlasmaRun* run;
     // Its own frames per second, for the statistics overlay.
     FpsRing fps;
-    int fps_count;
     int64_t next_tenth_ns;
 };
 
 struct WaylandRun {
     std::vector<OutputPlasma*> outputs;
-    EngineRecords empty;  // the records with no plasma in them
+    // The line saying what stands in for the desktop, which cannot be read
+    // here, is printed once for all the outputs.
+    bool stand_in_told;
 };
 
+// The outputs' runs, reached from the overlays' context-free hooks; one
+// Wayland run per process.
 WaylandRun wayland_run;
 
 OutputPlasma* output_plasma(int id)
@@ -65,7 +66,10 @@ OutputPlasma* output_plasma(int id)
             return o;
     OutputPlasma* o = new OutputPlasma{};
     o->id = id;
-    o->records = wayland_run.empty;
+    o->run = create_plasma_run(&live_settings);
+    // No capture protocol here: the Desktop source is the wallpaper, else
+    // the built-in pattern.
+    treat_desktop_as_unreadable(&o->run->source);
     reset_fps_ring(&o->fps);
     o->next_tenth_ns = monotonic_ns() + TENTH_NS;
     wayland_run.outputs.push_back(o);
@@ -75,11 +79,10 @@ OutputPlasma* output_plasma(int id)
 void build_plasma(OutputPlasma* o, int width, int height)
 {
     if (o->running)
-        end_run(false);
-    // Without keyboard or mouse, the preparation's stop tests must not fire.
-    run_control.quit_requested = false;
-    run_control.display_active = true;
-    o->running = start_run(false, width, height, 32);
+        end_run(o->run, false);
+    o->run->source.stand_in_told = wayland_run.stand_in_told;
+    o->running = start_run(o->run, false, width, height, 32);
+    wayland_run.stand_in_told = o->run->source.stand_in_told;
     o->width = width;
     o->height = height;
     o->first_frame = true;
@@ -92,7 +95,8 @@ void advance_real_time(OutputPlasma* o, int64_t now_ns)
         elapsed = 0;
     if (elapsed > LONGEST_STEP_NS)
         elapsed = LONGEST_STEP_NS;
-    advance_time((float)((double)elapsed / NS_PER_SECOND * TIME_UNITS_PER_SECOND), display.refresh_rate);
+    advance_time(&o->run->plasma, &o->run->settings, (float)((double)elapsed / NS_PER_SECOND * TIME_UNITS_PER_SECOND),
+                 o->run->display.refresh_rate);
 }
 
 void book_tenths(OutputPlasma* o, int64_t now_ns)
@@ -102,7 +106,7 @@ void book_tenths(OutputPlasma* o, int64_t now_ns)
             o->next_tenth_ns = now_ns + TENTH_NS;  // a whole second away: the ring is empty
             break;
         }
-        o->fps_count = book_tenth(&o->fps, o->fps_count);
+        o->run->fps_count = book_tenth(&o->fps, o->run->fps_count);
         o->next_tenth_ns += TENTH_NS;
     }
 }
@@ -123,10 +127,9 @@ bool point_rows_into(BITMAP* frame, int width, int height, uint32_t* pixels, int
 bool draw_output(int id, int width, int height, uint32_t* pixels, int stride)
 {
     OutputPlasma* o = output_plasma(id);
-    put_engine_records(o->records);
     if (!o->running || o->width != width || o->height != height)
         build_plasma(o, width, height);
-    bool drawn = o->running && point_rows_into(display.draw_target, width, height, pixels, stride);
+    bool drawn = o->running && point_rows_into(o->run->display.draw_target, width, height, pixels, stride);
     if (drawn) {
         int64_t now = monotonic_ns();
         if (!o->first_frame)
@@ -134,13 +137,10 @@ bool draw_output(int id, int width, int height, uint32_t* pixels, int stride)
         o->first_frame = false;
         o->last_frame_ns = now;
         book_tenths(o, now);
-        fps_count = o->fps_count;
-        draw_frame(WindowTarget);
+        draw_frame(o->run, WindowTarget);
         count_presented_frame();
         o->fps.frames_this_tenth++;
     }
-    take_engine_records(&o->records);
-    put_engine_records(wayland_run.empty);
     return drawn;
 }
 
@@ -151,11 +151,9 @@ void free_output(int id)
         OutputPlasma* o = outputs[i];
         if (o->id != id)
             continue;
-        if (o->running) {
-            put_engine_records(o->records);
-            end_run(false);
-            put_engine_records(wayland_run.empty);
-        }
+        if (o->running)
+            end_run(o->run, false);
+        free_plasma_run(o->run);
         delete o;
         outputs.erase(outputs.begin() + (long)i);
         return;
@@ -176,7 +174,7 @@ void on_termination() {}
 int run_wayland(WaylandRunKind kind, bool open_ini, bool load_settings, bool show_fps, const char* program,
                 bool in_process)
 {
-    if (!start_library(false, open_ini, load_settings)) {
+    if (!start_library(false, open_ini, load_settings ? &live_settings : nullptr)) {
         fprintf(stderr, "%s: Allegro did not start\n", program);
         return 1;
     }
@@ -188,10 +186,7 @@ int run_wayland(WaylandRunKind kind, bool open_ini, bool load_settings, bool sho
     bool lowered = live_settings.UseIdlePriorityClass != 0;
     if (lowered)
         lower_priority();
-    // No capture protocol here: the Desktop source is the wallpaper, else
-    // the built-in pattern.
-    treat_desktop_as_unreadable();
-    take_engine_records(&wayland_run.empty);
+    wayland_run.stand_in_told = false;
 
     int result = 1;
     OverlayKind overlay = kind == WaylandOverlays ? OverlayOnEveryOutput : OverlayToplevel;

@@ -5,9 +5,7 @@
 
 #include <csignal>
 
-#include "display/display_state.h"
-#include "display/run_control.h"
-#include "image/image_source.h"
+#include "dialog/live_settings.h"
 #include "plasma/plasma_motion.h"
 #include "plasma/plasma_state.h"
 #include "shell/frame.h"
@@ -50,10 +48,7 @@ int64_t frame_period_ns(WindowPacing pacing, const RunWindow* w)
 bool start_plasma(int width, int height)
 {
     WindowRun& r = window_run;
-    // Without keyboard or mouse, the preparation's stop tests must not fire.
-    run_control.quit_requested = false;
-    run_control.display_active = true;
-    r.running = start_run(false, width > 0 ? width : 1, height > 0 ? height : 1, 32);
+    r.running = start_run(r.run, false, width > 0 ? width : 1, height > 0 ? height : 1, 32);
     r.built_width = width;
     r.built_height = height;
     return r.running;
@@ -62,7 +57,7 @@ bool start_plasma(int width, int height)
 void end_plasma()
 {
     if (window_run.running)
-        end_run(false);
+        end_run(window_run.run, false);
     window_run.running = false;
 }
 
@@ -89,7 +84,7 @@ void book_tenths(int64_t now_ns)
             r.next_tenth_ns = now_ns + TENTH_NS;  // a whole second away: the ring is empty
             break;
         }
-        fps_count = book_tenth(&r.fps, fps_count);
+        r.run->fps_count = book_tenth(&r.fps, r.run->fps_count);
         r.next_tenth_ns += TENTH_NS;
     }
 }
@@ -98,7 +93,7 @@ void advance_by_pacing(int64_t now_ns)
 {
     WindowRun& r = window_run;
     if (r.pacing == PreviewPacing) {
-        advance_time(PREVIEW_TICKS_PER_PERIOD, display.refresh_rate);
+        advance_time(&r.run->plasma, &r.run->settings, PREVIEW_TICKS_PER_PERIOD, r.run->display.refresh_rate);
         return;
     }
     // Real time, in ticks of 1/60 s, so the motion has full-screen speed.
@@ -107,7 +102,8 @@ void advance_by_pacing(int64_t now_ns)
         elapsed = 0;
     if (elapsed > LONGEST_STEP_NS)
         elapsed = LONGEST_STEP_NS;
-    advance_time((float)((double)elapsed / NS_PER_SECOND * TIME_UNITS_PER_SECOND), display.refresh_rate);
+    advance_time(&r.run->plasma, &r.run->settings, (float)((double)elapsed / NS_PER_SECOND * TIME_UNITS_PER_SECOND),
+                 r.run->display.refresh_rate);
 }
 
 }  // namespace
@@ -124,7 +120,8 @@ WindowRunStartResult init_window_run(const WindowRunStart& start)
     // being prepared still ends it.
     r = WindowRun{};
     r.pacing = start.pacing;
-    keep_first_desktop_capture();
+    r.run = create_plasma_run(&live_settings);
+    keep_first_desktop_capture(&r.run->source);
     if (!start_plasma(start.width, start.height))
         return PlasmaFailed;
     if (!open_window(start))
@@ -133,13 +130,13 @@ WindowRunStartResult init_window_run(const WindowRunStart& start)
     if (r.window.width != r.built_width || r.window.height != r.built_height)
         r.resize_pending = true;
     else
-        draw_frame_into_window_image(&r.window, display.draw_target);
+        draw_frame_into_window_image(&r.window, r.run->display.draw_target);
     r.visible = r.window.mapped || r.window.ours;
     r.first_frame = true;
     r.period_ns = frame_period_ns(r.pacing, &r.window);
     r.next_frame_ns = r.last_frame_ns = monotonic_ns();
     reset_fps_ring(&r.fps);
-    fps_count = 0;
+    r.run->fps_count = 0;
     start_frame_count();
     r.next_tenth_ns = r.next_frame_ns + TENTH_NS;
     return WindowRunStarted;
@@ -158,8 +155,8 @@ void draw_window_run(int64_t now_ns)
     if (r.next_frame_ns <= now_ns)
         r.next_frame_ns = now_ns + r.period_ns;
 
-    draw_frame(WindowTarget);
-    put_frame(&r.window, display.draw_target);
+    draw_frame(r.run, WindowTarget);
+    put_frame(&r.window, r.run->display.draw_target);
     r.fps.frames_this_tenth++;
     count_presented_frame();
 }
@@ -173,7 +170,7 @@ bool reshape_window_run(int width, int height)
     end_plasma();
     if (!start_plasma(width, height))
         return false;
-    draw_frame_into_window_image(&r.window, display.draw_target);
+    draw_frame_into_window_image(&r.window, r.run->display.draw_target);
     return true;
 }
 
@@ -182,7 +179,8 @@ void free_window_run()
     report_frames();
     // The frame may point into the window's image: it goes first.
     end_plasma();
-    forget_desktop_capture();
+    free_plasma_run(window_run.run);
+    window_run.run = nullptr;
     close_run_window(&window_run.window);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "shell/fps_ring.h"
+#include "shell/plasma_run.h"
 #include "x11/run_window.h"
 
 enum WindowPacing {
@@ -35,6 +36,7 @@ enum WindowRunStartResult {
 
 struct WindowRun {
     RunWindow window;
+    PlasmaRun* run;       // from init_window_run to free_window_run
     WindowPacing pacing;
     bool running;         // a plasma is set up for the window's size
     int built_width, built_height;
@@ -48,6 +50,7 @@ struct WindowRun {
     int64_t next_tenth_ns;
 };
 
+// One per process: a preview or a saver draws into one window.
 extern WindowRun window_run;
 
 // Prepares the plasma at start.width x start.height, then makes or adopts

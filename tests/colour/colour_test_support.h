@@ -1,6 +1,6 @@
 // Shared set-up for the colour tests: the library without hardware, and a
 // stand-in mouse that starts moving after a given number of polls, so that
-// should_stop() latches part-way through a build.
+// should_stop latches part-way through a build.
 #pragma once
 
 #include <allegro.h>
@@ -16,10 +16,10 @@ inline void start_library_without_hardware()
         started = install_allegro(SYSTEM_NONE, &errno, atexit) == 0;
 }
 
-inline void clear_run_control()
+inline void clear_run_control(RunControl* run_control)
 {
-    run_control.quit_requested = false;
-    run_control.display_active = true;
+    run_control->quit_requested = false;
+    run_control->display_active = true;
 }
 
 // Reports movement from poll number `still_polls` on (counting from 0).

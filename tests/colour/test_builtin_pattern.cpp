@@ -14,16 +14,19 @@ uint32_t word(int c0, int c1, int c2)
 
 class BuiltinPattern : public ::testing::Test {
 protected:
+    Settings settings;
+    RunControl run_control;  // the run's, whose input test stops the build
+
     void SetUp() override
     {
         start_library_without_hardware();
-        clear_run_control();
+        clear_run_control(&run_control);
         init_colour_space_image(&image);
     }
     void TearDown() override
     {
         release_colour_space_image(&image);
-        clear_run_control();
+        clear_run_control(&run_control);
     }
     uint32_t at(int x, int y) const { return image.pixels[y * image.width + x]; }
 
@@ -45,9 +48,9 @@ TEST_F(BuiltinPattern, WheelValuesInEachColourSpace)
         {4, 5, word(384, 83, 255)},   // below, r = 2: b = 27/83, 83.45
         {0, 0, word(-609, 8, 255)},   // top-left corner: atan2(-3, -4) = -2.4981
     };
-    live_settings.UseColorSpace = ColourSpaceHSV;
-    live_settings.ColorSpaceFlags_HSV[0] = 0;  // the hue left alone: planes too
-    ASSERT_TRUE(build_builtin_pattern(&image, 8, 6, should_stop));
+    settings.UseColorSpace = ColourSpaceHSV;
+    settings.ColorSpaceFlags_HSV[0] = 0;  // the hue left alone: planes too
+    ASSERT_TRUE(build_builtin_pattern(&image, &settings, 8, 6, stop_on_input(&run_control)));
     ASSERT_EQ(image.width, 8);
     ASSERT_EQ(image.height, 6);
     for (const Pixel& p : pixels)
@@ -62,8 +65,8 @@ TEST_F(BuiltinPattern, WheelValuesInEachColourSpace)
     EXPECT_EQ(image.channels12[0 * 8 + 4], ((32 << 8) | 255) ^ 0x8080);
 
     // HLS keeps hue and saturation and fixes the lightness at 128.
-    live_settings.UseColorSpace = ColourSpaceHLS;
-    ASSERT_TRUE(build_builtin_pattern(&image, 8, 6, should_stop));
+    settings.UseColorSpace = ColourSpaceHLS;
+    ASSERT_TRUE(build_builtin_pattern(&image, &settings, 8, 6, stop_on_input(&run_control)));
     for (const Pixel& p : pixels) {
         const uint32_t expected = (p.hsv & 0xFFFF0000u) | (128u << 8) | ((p.hsv >> 8) & 255);
         EXPECT_EQ(at(p.x, p.y), expected) << "HLS at " << p.x << "," << p.y;
@@ -71,16 +74,16 @@ TEST_F(BuiltinPattern, WheelValuesInEachColourSpace)
 
     // RGB: at the centre pure red; to the right at saturation 1/8,
     // max = 127.5 x 9/8 = 143.4375 and min = 111.5625, each + 0.5 and truncated.
-    live_settings.UseColorSpace = ColourSpaceRGB;
-    ASSERT_TRUE(build_builtin_pattern(&image, 8, 6, should_stop));
+    settings.UseColorSpace = ColourSpaceRGB;
+    ASSERT_TRUE(build_builtin_pattern(&image, &settings, 8, 6, stop_on_input(&run_control)));
     EXPECT_EQ(at(4, 3), word(255, 0, 0));
     EXPECT_EQ(at(7, 3), word(143, 112, 112));
     EXPECT_EQ(image.hue_parts, nullptr) << "RGB has no hues";
     EXPECT_EQ(image.channels12, nullptr);
 
     for (int colour_space : {0, 4}) {
-        live_settings.UseColorSpace = colour_space;
-        ASSERT_TRUE(build_builtin_pattern(&image, 8, 6, should_stop));
+        settings.UseColorSpace = colour_space;
+        ASSERT_TRUE(build_builtin_pattern(&image, &settings, 8, 6, stop_on_input(&run_control)));
         for (int i = 0; i < 48; i++)
             ASSERT_EQ(image.pixels[i], 0u) << "colour space " << colour_space;
     }
@@ -88,11 +91,11 @@ TEST_F(BuiltinPattern, WheelValuesInEachColourSpace)
 
 TEST_F(BuiltinPattern, InputStopsBeforeTheNextRow)
 {
-    live_settings.UseColorSpace = ColourSpaceHSV;
+    settings.UseColorSpace = ColourSpaceHSV;
     for (int still_rows : {0, 2, 6}) {
-        clear_run_control();
+        clear_run_control(&run_control);
         ScopedMovingMouse mouse(still_rows);
-        ASSERT_TRUE(build_builtin_pattern(&image, 8, 6, should_stop)) << still_rows;
+        ASSERT_TRUE(build_builtin_pattern(&image, &settings, 8, 6, stop_on_input(&run_control))) << still_rows;
         // Every converted pixel has value 255; the rows not reached hold 0.
         for (int y = 0; y < 6; y++)
             EXPECT_EQ(at(3, y) & 255, y < still_rows ? 255u : 0u) << "stop after " << still_rows << ", row " << y;
@@ -102,10 +105,10 @@ TEST_F(BuiltinPattern, InputStopsBeforeTheNextRow)
 
 TEST_F(BuiltinPattern, ImpossibleSizeFails)
 {
-    live_settings.UseColorSpace = ColourSpaceHSV;
-    EXPECT_FALSE(build_builtin_pattern(&image, 65536, 65536, should_stop));
+    settings.UseColorSpace = ColourSpaceHSV;
+    EXPECT_FALSE(build_builtin_pattern(&image, &settings, 65536, 65536, stop_on_input(&run_control)));
     EXPECT_FALSE(colour_space_image_valid(&image));
-    EXPECT_FALSE(build_builtin_pattern(&image, -4, 4, should_stop));
+    EXPECT_FALSE(build_builtin_pattern(&image, &settings, -4, 4, stop_on_input(&run_control)));
     EXPECT_FALSE(colour_space_image_valid(&image));
 }
 

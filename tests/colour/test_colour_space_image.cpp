@@ -48,9 +48,10 @@ uint16_t parts(int sector, int weight)
 
 TEST(ColourSpaceImage, PlanesOfHueImages)
 {
-    assign_settings(&live_settings, &default_settings);
-    live_settings.ColorSpaceFlags_HSV[0] = 0;
-    live_settings.ColorSpaceFlags_HLS[0] = 0;
+    Settings settings;
+    assign_settings(&settings, &default_settings);
+    settings.ColorSpaceFlags_HSV[0] = 0;
+    settings.ColorSpaceFlags_HLS[0] = 0;
     struct Case {
         int hue;
         uint16_t hsv, hls;
@@ -72,7 +73,7 @@ TEST(ColourSpaceImage, PlanesOfHueImages)
     for (int i = 0; i < n; i++)
         image.pixels[i] = ((uint32_t)(uint16_t)cases[i].hue << 16) | (uint32_t)(0xA50F + i);
     for (int space : {ColourSpaceHSV, ColourSpaceHLS}) {
-        add_image_planes(&image, space);
+        add_image_planes(&image, &settings, space);
         ASSERT_NE(image.hue_parts, nullptr);
         ASSERT_NE(image.channels12, nullptr);
         EXPECT_EQ(image.planes_space, space);
@@ -84,14 +85,14 @@ TEST(ColourSpaceImage, PlanesOfHueImages)
     }
     // None where the hue is modulated, nor for RGB words, which hold no hue;
     // new words drop the planes of the old ones.
-    live_settings.ColorSpaceFlags_HSV[0] = -1;
-    add_image_planes(&image, ColourSpaceHSV);
+    settings.ColorSpaceFlags_HSV[0] = -1;
+    add_image_planes(&image, &settings, ColourSpaceHSV);
     EXPECT_EQ(image.hue_parts, nullptr);
     EXPECT_EQ(image.channels12, nullptr);
-    add_image_planes(&image, ColourSpaceRGB);
+    add_image_planes(&image, &settings, ColourSpaceRGB);
     EXPECT_EQ(image.hue_parts, nullptr);
     EXPECT_EQ(image.channels12, nullptr);
-    add_image_planes(&image, ColourSpaceHLS);
+    add_image_planes(&image, &settings, ColourSpaceHLS);
     ASSERT_TRUE(allocate_colour_space_image(&image, 2, 2));
     EXPECT_EQ(image.hue_parts, nullptr);
     EXPECT_EQ(image.channels12, nullptr);

@@ -18,11 +18,14 @@ uint32_t word(int c0, int c1, int c2)
 
 class ImageBuilder : public ::testing::Test {
 protected:
+    Settings settings;
+    RunControl run_control;  // the run's, whose input test stops the build
+
     void SetUp() override
     {
         start_library_without_hardware();
-        clear_run_control();
-        live_settings.UseColorSpace = ColourSpaceRGB;
+        clear_run_control(&run_control);
+        settings.UseColorSpace = ColourSpaceRGB;
         init_colour_space_image(&image);
     }
     void TearDown() override
@@ -30,12 +33,12 @@ protected:
         release_colour_space_image(&image);
         if (bitmap)
             destroy_bitmap(bitmap);
-        clear_run_control();
+        clear_run_control(&run_control);
     }
     // Builds from `bitmap` and returns its words; the bitmap's size must match.
     std::vector<uint32_t> build(const RGB* palette = nullptr)
     {
-        EXPECT_TRUE(build_colour_space_image(&image, bitmap, palette, should_stop));
+        EXPECT_TRUE(build_colour_space_image(&image, &settings, bitmap, palette, stop_on_input(&run_control)));
         EXPECT_EQ(image.width, bitmap->w);
         EXPECT_EQ(image.height, bitmap->h);
         if (!colour_space_image_valid(&image))
@@ -71,7 +74,7 @@ TEST_F(ImageBuilder, IndexedUsesTheGivenPaletteTimesFour)
 
     // Full 6-bit white is 252, not 255.
     EXPECT_EQ(build(palette), (std::vector<uint32_t>{word(252, 252, 252), word(40, 80, 120), word(252, 0, 0)}));
-    live_settings.UseColorSpace = ColourSpaceHSV;
+    settings.UseColorSpace = ColourSpaceHSV;
     EXPECT_EQ(build(palette)[2], word(0, 255, 252));
 
     RGB after;
@@ -186,7 +189,7 @@ TEST_F(ImageBuilder, EachColourSpaceAndNoneAtAll)
         {4, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
-        live_settings.UseColorSpace = c.colour_space;
+        settings.UseColorSpace = c.colour_space;
         EXPECT_EQ(build(), c.expected) << "colour space " << c.colour_space;
     }
 }
@@ -202,7 +205,7 @@ TEST_F(ImageBuilder, InputStopsTheConversionBeforeTheNextRow)
     const uint32_t white = word(255, 255, 255);
 
     for (int still_rows : {0, 1, 3, 6}) {
-        clear_run_control();
+        clear_run_control(&run_control);
         ScopedMovingMouse mouse(still_rows);
         const std::vector<uint32_t> words = build();
         ASSERT_EQ(words.size(), 30u);

@@ -14,18 +14,23 @@ namespace {
 
 const float HALF_PI = 1.5707963f;
 
+// The records of a run that the palettes read and write.
+ColourTable colours;
+Settings settings;
+PlasmaState plasma;
+
 struct Entry {
     int r, g, b;
 };
 
 Entry entry(int i)
 {
-    return {colour_table[i].r, colour_table[i].g, colour_table[i].b};
+    return {colours.colour_table[i].r, colours.colour_table[i].g, colours.colour_table[i].b};
 }
 
 void fill_table(unsigned char value)
 {
-    memset(colour_table, value, sizeof colour_table);
+    memset(colours.colour_table, value, sizeof colours.colour_table);
 }
 
 TEST(SimplePalette, GreyTriangleWorkedValues)
@@ -44,14 +49,14 @@ TEST(SimplePalette, GreyTriangleWorkedValues)
     };
     for (const Case& c : cases) {
         fill_table(0xEE);
-        palette_dirty = false;
-        build_simple_palette(shifts_for_depth(c.depth), (uint8_t)c.intensity);
+        colours.palette_dirty = false;
+        build_simple_palette(&colours, shifts_for_depth(c.depth), (uint8_t)c.intensity);
         const Entry got = entry(c.index);
         EXPECT_TRUE(got.r == c.expected.r && got.g == c.expected.g && got.b == c.expected.b)
             << "depth " << c.depth << " e " << c.intensity << " entry " << c.index << ": " << got.r << ","
             << got.g << "," << got.b;
-        EXPECT_TRUE(palette_dirty);
-        EXPECT_EQ(colour_table[c.index].filler, 0xEE) << "filler bytes are never written";
+        EXPECT_TRUE(colours.palette_dirty);
+        EXPECT_EQ(colours.colour_table[c.index].filler, 0xEE) << "filler bytes are never written";
     }
 }
 
@@ -59,11 +64,11 @@ TEST(SimplePalette, TriangleIsSymmetricAroundTheMiddle)
 {
     // t runs 0, 2, ... 254 then 255, 253, ... 1: the rising and falling
     // halves interleave, so entry 255 - i sits one step of t below entry i.
-    build_simple_palette(shifts_for_depth(32), 200);
+    build_simple_palette(&colours, shifts_for_depth(32), 200);
     const int f = 127 - 100;
     for (int i = 0; i < 128; i++) {
-        EXPECT_EQ(colour_table[i].r, f + ((2 * i * 200) >> 8)) << i;
-        EXPECT_EQ(colour_table[255 - i].r, f + (((2 * i + 1) * 200) >> 8)) << 255 - i;
+        EXPECT_EQ(colours.colour_table[i].r, f + ((2 * i * 200) >> 8)) << i;
+        EXPECT_EQ(colours.colour_table[255 - i].r, f + (((2 * i + 1) * 200) >> 8)) << 255 - i;
     }
 }
 
@@ -72,19 +77,19 @@ protected:
     void SetUp() override
     {
         for (int k = 0; k < 3; k++) {
-            live_settings.PlasmaColourSpaceStimulationWave[k].Amplitude = 1.0f;
-            live_settings.PlasmaColourSpaceStimulationWave[k].Cycles = 1;
+            settings.PlasmaColourSpaceStimulationWave[k].Amplitude = 1.0f;
+            settings.PlasmaColourSpaceStimulationWave[k].Cycles = 1;
             plasma.colour_wave_phase[k] = 0.0f;
         }
-        live_settings.FunkyPaletteEffectColourSpace = ColourSpaceRGB;
-        palette_dirty = false;
+        settings.FunkyPaletteEffectColourSpace = ColourSpaceRGB;
+        colours.palette_dirty = false;
     }
     void set_waves(float amplitude, int cycles, float phase0, float phase1, float phase2)
     {
         const float phases[3] = {phase0, phase1, phase2};
         for (int k = 0; k < 3; k++) {
-            live_settings.PlasmaColourSpaceStimulationWave[k].Amplitude = amplitude;
-            live_settings.PlasmaColourSpaceStimulationWave[k].Cycles = cycles;
+            settings.PlasmaColourSpaceStimulationWave[k].Amplitude = amplitude;
+            settings.PlasmaColourSpaceStimulationWave[k].Cycles = cycles;
             plasma.colour_wave_phase[k] = phases[k];
         }
     }
@@ -95,39 +100,39 @@ TEST_F(FunkyPalette, RgbWaveValues)
     // Phase pi/2: a = 2 gives 255.9995, truncated to 255. Phase 0: a = 1
     // gives 127.99975 -> 127. Phase -pi/2: a = 0 (a hair above) -> 0.
     set_waves(1.0f, 1, HALF_PI, 0.0f, -HALF_PI);
-    build_funky_palette(shifts_for_depth(32), plasma.colour_wave_phase);
-    EXPECT_EQ(colour_table[0].r, 255);
-    EXPECT_EQ(colour_table[0].g, 127);
-    EXPECT_EQ(colour_table[0].b, 0);
-    EXPECT_TRUE(palette_dirty);
+    build_funky_palette(&colours, &settings, shifts_for_depth(32), plasma.colour_wave_phase);
+    EXPECT_EQ(colours.colour_table[0].r, 255);
+    EXPECT_EQ(colours.colour_table[0].g, 127);
+    EXPECT_EQ(colours.colour_table[0].b, 0);
+    EXPECT_TRUE(colours.palette_dirty);
 
     // One cycle across the table: a quarter of the way on, the waves have moved by pi/2.
-    EXPECT_EQ(colour_table[64].r, 127);  // sin(pi) = 0 give or take float error: a ~ 1
-    EXPECT_EQ(colour_table[64].g, 255);
-    EXPECT_EQ(colour_table[64].b, 127);
+    EXPECT_EQ(colours.colour_table[64].r, 127);  // sin(pi) = 0 give or take float error: a ~ 1
+    EXPECT_EQ(colours.colour_table[64].g, 255);
+    EXPECT_EQ(colours.colour_table[64].b, 127);
 
     // In 16 bpp the same waves land in 5-6-5 widths.
-    build_funky_palette(shifts_for_depth(16), plasma.colour_wave_phase);
-    EXPECT_EQ(colour_table[0].r, 31);
-    EXPECT_EQ(colour_table[0].g, 31);  // 127 >> 2
-    EXPECT_EQ(colour_table[64].g, 63);
-    build_funky_palette(shifts_for_depth(8), plasma.colour_wave_phase);
-    EXPECT_EQ(colour_table[0].r, 63);
+    build_funky_palette(&colours, &settings, shifts_for_depth(16), plasma.colour_wave_phase);
+    EXPECT_EQ(colours.colour_table[0].r, 31);
+    EXPECT_EQ(colours.colour_table[0].g, 31);  // 127 >> 2
+    EXPECT_EQ(colours.colour_table[64].g, 63);
+    build_funky_palette(&colours, &settings, shifts_for_depth(8), plasma.colour_wave_phase);
+    EXPECT_EQ(colours.colour_table[0].r, 63);
 }
 
 TEST_F(FunkyPalette, NoCyclesMeansOneColourThatMovesWithThePhase)
 {
     for (int space : {ColourSpaceRGB, ColourSpaceHSV, ColourSpaceHLS}) {
-        live_settings.FunkyPaletteEffectColourSpace = space;
+        settings.FunkyPaletteEffectColourSpace = space;
         set_waves(0.7f, 0, 0.3f, 1.1f, 2.0f);
-        build_funky_palette(shifts_for_depth(32), plasma.colour_wave_phase);
+        build_funky_palette(&colours, &settings, shifts_for_depth(32), plasma.colour_wave_phase);
         const Entry first = entry(0);
         for (int i = 1; i < 256; i++) {
             const Entry e = entry(i);
             ASSERT_TRUE(e.r == first.r && e.g == first.g && e.b == first.b) << "space " << space << " entry " << i;
         }
         set_waves(0.7f, 0, 0.3f + 1.0f, 1.1f + 1.0f, 2.0f + 1.0f);
-        build_funky_palette(shifts_for_depth(32), plasma.colour_wave_phase);
+        build_funky_palette(&colours, &settings, shifts_for_depth(32), plasma.colour_wave_phase);
         const Entry moved = entry(0);
         EXPECT_FALSE(moved.r == first.r && moved.g == first.g && moved.b == first.b) << "space " << space;
     }
@@ -151,9 +156,9 @@ TEST_F(FunkyPalette, HsvAndHlsWorkedValues)
         {ColourSpaceHLS, 0.0f, {64, 190, 189}},
     };
     for (const Case& c : cases) {
-        live_settings.FunkyPaletteEffectColourSpace = c.space;
+        settings.FunkyPaletteEffectColourSpace = c.space;
         set_waves(1.0f, 1, c.phase, c.phase, c.phase);
-        build_funky_palette(shifts_for_depth(32), plasma.colour_wave_phase);
+        build_funky_palette(&colours, &settings, shifts_for_depth(32), plasma.colour_wave_phase);
         const Entry e = entry(0);
         EXPECT_TRUE(e.r == c.expected.r && e.g == c.expected.g && e.b == c.expected.b)
             << "space " << c.space << " phase " << c.phase << ": " << e.r << "," << e.g << "," << e.b;
@@ -164,12 +169,14 @@ TEST_F(FunkyPalette, UnknownColourSpaceLeavesTheTableButMarksIt)
 {
     for (int space : {0, 4, -1}) {
         fill_table(0x5A);
-        palette_dirty = false;
-        live_settings.FunkyPaletteEffectColourSpace = space;
-        build_funky_palette(shifts_for_depth(32), plasma.colour_wave_phase);
-        for (int i = 0; i < 256; i++)
-            ASSERT_TRUE(colour_table[i].r == 0x5A && colour_table[i].g == 0x5A && colour_table[i].b == 0x5A) << i;
-        EXPECT_TRUE(palette_dirty) << space;
+        colours.palette_dirty = false;
+        settings.FunkyPaletteEffectColourSpace = space;
+        build_funky_palette(&colours, &settings, shifts_for_depth(32), plasma.colour_wave_phase);
+        for (int i = 0; i < 256; i++) {
+            const RGB& e = colours.colour_table[i];
+            ASSERT_TRUE(e.r == 0x5A && e.g == 0x5A && e.b == 0x5A) << i;
+        }
+        EXPECT_TRUE(colours.palette_dirty) << space;
     }
 }
 
@@ -179,17 +186,17 @@ TEST_F(FunkyPalette, WildAmplitudesWrapWithoutFault)
     // a damaged settings file must not trap or overflow.
     const float amplitudes[] = {1.5f, -3.0f, 1e9f, -1e30f, INFINITY, NAN};
     for (int space : {ColourSpaceRGB, ColourSpaceHSV, ColourSpaceHLS}) {
-        live_settings.FunkyPaletteEffectColourSpace = space;
+        settings.FunkyPaletteEffectColourSpace = space;
         for (float amplitude : amplitudes) {
             set_waves(amplitude, 3, 0.2f, 0.4f, 0.6f);
-            build_funky_palette(shifts_for_depth(32), plasma.colour_wave_phase);
+            build_funky_palette(&colours, &settings, shifts_for_depth(32), plasma.colour_wave_phase);
         }
     }
     // a = 1.5 x 1 + 1 = 2.5 at phase pi/2: trunc(319.99937) = 319, low byte 63.
-    live_settings.FunkyPaletteEffectColourSpace = ColourSpaceRGB;
+    settings.FunkyPaletteEffectColourSpace = ColourSpaceRGB;
     set_waves(1.5f, 1, HALF_PI, HALF_PI, HALF_PI);
-    build_funky_palette(shifts_for_depth(32), plasma.colour_wave_phase);
-    EXPECT_EQ(colour_table[0].r, 63);
+    build_funky_palette(&colours, &settings, shifts_for_depth(32), plasma.colour_wave_phase);
+    EXPECT_EQ(colours.colour_table[0].r, 63);
 }
 
 }  // namespace

@@ -17,16 +17,20 @@ namespace {
 
 class PrepareColours : public ::testing::Test {
 protected:
+    Settings settings;
+    ColourTable colours;
+
     static void SetUpTestSuite() { ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0); }
     void SetUp() override
     {
-        assign_settings(&live_settings, &default_settings);
-        live_settings.ImageSource = NoImage;
+        assign_settings(&settings, &default_settings);
+        settings.ImageSource = NoImage;
     }
 
-    static bool prepare_colours(int depth)
+    bool prepare_colours(int depth)
     {
-        return prepare_colour_table(depth, shifts_for_depth(depth), load_image_palette) == ColoursPrepared;
+        return prepare_colour_table(&colours, &settings, depth, shifts_for_depth(depth), load_image_palette) ==
+               ColoursPrepared;
     }
 
     // An 8-bit file whose palette entry i holds (i & 63, 63 - (i & 63), (i * 5) & 63).
@@ -55,15 +59,15 @@ TEST_F(PrepareColours, GreyRampInEachDepthsWidths)
         int depth;
         int shift_r, shift_g, shift_b;
     } cases[] = {{15, 3, 3, 3}, {16, 3, 2, 3}, {24, 0, 0, 0}, {32, 0, 0, 0}};
-    live_settings.PaletteSource = SimplePalette;
+    settings.PaletteSource = SimplePalette;
     for (const Case& c : cases) {
         ASSERT_TRUE(prepare_colours(c.depth));
         for (int i : {0, 1, 7, 8, 127, 128, 255}) {
-            EXPECT_EQ(colour_table[i].r, i >> c.shift_r) << c.depth << " bpp, entry " << i;
-            EXPECT_EQ(colour_table[i].g, i >> c.shift_g) << c.depth << " bpp, entry " << i;
-            EXPECT_EQ(colour_table[i].b, i >> c.shift_b) << c.depth << " bpp, entry " << i;
+            EXPECT_EQ(colours.colour_table[i].r, i >> c.shift_r) << c.depth << " bpp, entry " << i;
+            EXPECT_EQ(colours.colour_table[i].g, i >> c.shift_g) << c.depth << " bpp, entry " << i;
+            EXPECT_EQ(colours.colour_table[i].b, i >> c.shift_b) << c.depth << " bpp, entry " << i;
         }
-        EXPECT_TRUE(palette_dirty);
+        EXPECT_TRUE(colours.palette_dirty);
     }
 }
 
@@ -79,10 +83,10 @@ TEST_F(PrepareColours, ColourTableUseInTrueColour)
         {FunkyPalette, 0, true},
     };
     for (const Case& c : cases) {
-        live_settings.PaletteSource = c.palette_source;
-        live_settings.AlwaysUseColourLookupTableForRawPlasmaInTrueColourModes = c.always_use_table;
+        settings.PaletteSource = c.palette_source;
+        settings.AlwaysUseColourLookupTableForRawPlasmaInTrueColourModes = c.always_use_table;
         ASSERT_TRUE(prepare_colours(32));
-        EXPECT_EQ(clut_active, c.expected) << "palette source " << c.palette_source << ", always "
+        EXPECT_EQ(colours.clut_active, c.expected) << "palette source " << c.palette_source << ", always "
                                            << c.always_use_table;
     }
 }
@@ -90,8 +94,8 @@ TEST_F(PrepareColours, ColourTableUseInTrueColour)
 TEST_F(PrepareColours, CustomPaletteScaledToTheDepth)
 {
     std::string path = write_palette_file("atari.pcx");
-    snprintf(live_settings.ExternalPaletteFileName, FILE_NAME_SIZE, "%s", path.c_str());
-    live_settings.PaletteSource = CustomPalette;
+    snprintf(settings.ExternalPaletteFileName, FILE_NAME_SIZE, "%s", path.c_str());
+    settings.PaletteSource = CustomPalette;
 
     struct Case {
         int depth;
@@ -106,32 +110,33 @@ TEST_F(PrepareColours, CustomPaletteScaledToTheDepth)
         ASSERT_TRUE(prepare_colours(c.depth)) << c.depth;
         for (int i = 0; i < PAL_SIZE; i++) {
             int r = i & 63, g = 63 - (i & 63), b = (i * 5) & 63;
-            ASSERT_EQ(colour_table[i].r, c.r(r)) << c.depth << " bpp, entry " << i;
-            ASSERT_EQ(colour_table[i].g, c.g(g)) << c.depth << " bpp, entry " << i;
-            ASSERT_EQ(colour_table[i].b, c.b(b)) << c.depth << " bpp, entry " << i;
+            ASSERT_EQ(colours.colour_table[i].r, c.r(r)) << c.depth << " bpp, entry " << i;
+            ASSERT_EQ(colours.colour_table[i].g, c.g(g)) << c.depth << " bpp, entry " << i;
+            ASSERT_EQ(colours.colour_table[i].b, c.b(b)) << c.depth << " bpp, entry " << i;
         }
-        EXPECT_TRUE(palette_dirty);
-        EXPECT_TRUE(clut_active);
+        EXPECT_TRUE(colours.palette_dirty);
+        EXPECT_TRUE(colours.clut_active);
     }
     // The worked ends: 0 ... 63 become 0 ... 252 in 32 bpp and 0 ... 31 in 15 bpp.
     ASSERT_TRUE(prepare_colours(32));
-    EXPECT_EQ(colour_table[63].r, 252);
-    EXPECT_EQ(colour_table[0].r, 0);
+    EXPECT_EQ(colours.colour_table[63].r, 252);
+    EXPECT_EQ(colours.colour_table[0].r, 0);
     ASSERT_TRUE(prepare_colours(15));
-    EXPECT_EQ(colour_table[63].r, 31);
+    EXPECT_EQ(colours.colour_table[63].r, 31);
 }
 
 TEST_F(PrepareColours, MissingOrUnreadablePaletteFileFails)
 {
     dir.write("broken.png", "not a picture at all");
-    live_settings.PaletteSource = CustomPalette;
+    settings.PaletteSource = CustomPalette;
     struct Case {
         std::string name;
         ColourPreparation expected;
     } cases[] = {{dir.file("missing.pcx"), PaletteFileMissing}, {dir.file("broken.png"), PaletteFileUnreadable}};
     for (const Case& c : cases) {
-        snprintf(live_settings.ExternalPaletteFileName, FILE_NAME_SIZE, "%s", c.name.c_str());
-        EXPECT_EQ(prepare_colour_table(32, shifts_for_depth(32), load_image_palette), c.expected) << c.name;
+        snprintf(settings.ExternalPaletteFileName, FILE_NAME_SIZE, "%s", c.name.c_str());
+        EXPECT_EQ(prepare_colour_table(&colours, &settings, 32, shifts_for_depth(32), load_image_palette), c.expected)
+            << c.name;
     }
 }
 

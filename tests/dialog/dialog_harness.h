@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog/live_settings.h"
 #include "dialog/mode_lists.h"
 #include "dialog/settings_dialog.h"
 #include "resources/dialog_ids.h"

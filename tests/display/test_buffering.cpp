@@ -12,6 +12,7 @@
 #include "display/frame_present.h"
 #include "display/run_control.h"
 #include "settings/settings.h"
+#include "shell/fullscreen_hooks.h"
 #include "shell/run_setup.h"
 #include "xvfb_server.h"
 
@@ -37,14 +38,23 @@ protected:
     }
     void SetUp() override
     {
-        assign_settings(&live_settings, &default_settings);
-        live_settings.ImageSource = NoImage;
-        live_settings.PaletteSource = SimplePalette;
-        live_settings.ImageResSource = CustomResolution;
-        live_settings.ImageCustomWidth = 640;
-        live_settings.ImageCustomHeight = 480;
-        live_settings.ImageCustomBPP = 16;
+        run = create_plasma_run(&default_settings);
+        attach_fullscreen_control(&run->control);
+        Settings& s = run->settings;
+        s.ImageSource = NoImage;
+        s.PaletteSource = SimplePalette;
+        s.ImageResSource = CustomResolution;
+        s.ImageCustomWidth = 640;
+        s.ImageCustomHeight = 480;
+        s.ImageCustomBPP = 16;
     }
+    void TearDown() override
+    {
+        detach_fullscreen_control();
+        free_plasma_run(run);
+    }
+
+    PlasmaRun* run = nullptr;
 };
 
 TEST_F(Buffering, EachSchemeFallsBackAsFarAsTheDriverMakesItGo)
@@ -60,15 +70,16 @@ TEST_F(Buffering, EachSchemeFallsBackAsFarAsTheDriverMakesItGo)
         {9, 9},  // unknown: drawn straight into the screen, nothing made
     };
     for (const Case& c : cases) {
-        display.effective_rendering_type = c.requested;
+        run->display.effective_rendering_type = c.requested;
         set_color_depth(16);
-        ASSERT_TRUE(set_mode_and_buffers(GFX_XWINDOWS_FULLSCREEN, 640, 480)) << allegro_error;
-        EXPECT_EQ(display.effective_rendering_type, c.effective) << "requested " << c.requested;
-        for (BITMAP* page : display.video_pages)
+        ASSERT_TRUE(set_mode_and_buffers(&run->display, &run->control, GFX_XWINDOWS_FULLSCREEN, 640, 480))
+            << allegro_error;
+        EXPECT_EQ(run->display.effective_rendering_type, c.effective) << "requested " << c.requested;
+        for (BITMAP* page : run->display.video_pages)
             EXPECT_EQ(page, nullptr) << "requested " << c.requested;
-        EXPECT_EQ(display.refresh_rate, 60);
-        EXPECT_TRUE(display.refresh_rate_guessed);
-        remove_tick_timers();
+        EXPECT_EQ(run->display.refresh_rate, 60);
+        EXPECT_TRUE(run->display.refresh_rate_guessed);
+        remove_tick_timers(&run->control);
     }
 }
 
@@ -79,38 +90,38 @@ TEST_F(Buffering, DrawTargetOfEachScheme)
         bool memory_bitmap;  // else the screen
     } cases[] = {{TripleBuffered, true}, {DoubleBuffered, true}, {StraightToScreen, false}, {0, false}};
     for (const Case& c : cases) {
-        live_settings.RenderingType = c.requested;
-        ASSERT_TRUE(setup_display(true, 0, 0, 0)) << "requested " << c.requested;
-        ASSERT_NE(display.draw_target, nullptr);
-        EXPECT_EQ(display.draw_target != screen, c.memory_bitmap) << "requested " << c.requested;
-        EXPECT_EQ(display.draw_target->w, 640);
-        EXPECT_EQ(display.draw_target->h, 480);
-        EXPECT_EQ(bitmap_color_depth(display.draw_target), 16);
+        run->settings.RenderingType = c.requested;
+        ASSERT_TRUE(setup_display(run, true, 0, 0, 0)) << "requested " << c.requested;
+        ASSERT_NE(run->display.draw_target, nullptr);
+        EXPECT_EQ(run->display.draw_target != screen, c.memory_bitmap) << "requested " << c.requested;
+        EXPECT_EQ(run->display.draw_target->w, 640);
+        EXPECT_EQ(run->display.draw_target->h, 480);
+        EXPECT_EQ(bitmap_color_depth(run->display.draw_target), 16);
 
         // A frame can be begun and presented in the scheme that was set up.
-        begin_frame();
-        clear_to_color(display.draw_target, makecol_depth(16, 255, 255, 255));
-        present_frame(ScreenTarget);
+        begin_frame(&run->display, &run->colours);
+        clear_to_color(run->display.draw_target, makecol_depth(16, 255, 255, 255));
+        present_frame(&run->display, &run->colours, ScreenTarget);
         EXPECT_EQ(getpixel(screen, 320, 240), makecol_depth(16, 255, 255, 255));
 
-        release_display(true);
-        EXPECT_EQ(display.draw_target, nullptr);
+        release_display(run, true);
+        EXPECT_EQ(run->display.draw_target, nullptr);
     }
 }
 
 TEST_F(Buffering, CustomModeThatCannotBeSetFailsWithoutTryingOthers)
 {
     // The error screen waits for input: a pending close request answers it.
-    run_control.quit_requested = true;
-    live_settings.ImageCustomBPP = 12;
-    EXPECT_FALSE(setup_display(true, 0, 0, 0));
+    run->control.quit_requested = true;
+    run->settings.ImageCustomBPP = 12;
+    EXPECT_FALSE(setup_display(run, true, 0, 0, 0));
     // The error screen is the safe windowed mode, not a full-screen one.
     ASSERT_NE(gfx_driver, nullptr);
     EXPECT_EQ(SCREEN_W, 640);
     EXPECT_EQ(SCREEN_H, 480);
     EXPECT_NE(gfx_driver->id, GFX_XWINDOWS_FULLSCREEN);
-    release_display(true);
-    run_control.quit_requested = false;
+    release_display(run, true);
+    run->control.quit_requested = false;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ TEST(Depths, ByIndex)
 
 TEST(Depths, AllowedFollowsTheDisableSettings)
 {
+    Settings settings = default_settings;
     struct Case {
         int disable24, disable8, depth;
         bool allowed;
@@ -25,11 +26,10 @@ TEST(Depths, AllowedFollowsTheDisableSettings)
         {0, 1, 8, false}, {0, -1, 24, true},
     };
     for (const Case& c : cases) {
-        live_settings.Disable24BPP = c.disable24;
-        live_settings.Disable8BPP = c.disable8;
-        EXPECT_EQ(is_depth_allowed(c.depth), c.allowed) << c.depth << " " << c.disable24 << c.disable8;
+        settings.Disable24BPP = c.disable24;
+        settings.Disable8BPP = c.disable8;
+        EXPECT_EQ(is_depth_allowed(&settings, c.depth), c.allowed) << c.depth << " " << c.disable24 << c.disable8;
     }
-    live_settings.Disable24BPP = live_settings.Disable8BPP = 0;
 }
 
 TEST(Depths, ShiftsTakeFullChannelsToEachWidth)

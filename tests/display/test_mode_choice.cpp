@@ -29,7 +29,8 @@ const std::vector<GFX_MODE> CARD = {
 
 class ModeChoice : public ::testing::Test {
 protected:
-    void SetUp() override { assign_settings(&live_settings, &default_settings); }
+    Settings settings;
+    void SetUp() override { assign_settings(&settings, &default_settings); }
 };
 
 struct SearchCase {
@@ -62,10 +63,10 @@ TEST_F(ModeChoice, SearchThroughTheModeList)
          {768, 1024, 32}},
     };
     for (const SearchCase& c : cases) {
-        live_settings.Disable8BPP = c.disable8 ? -1 : 0;
-        live_settings.Disable24BPP = c.disable24 ? -1 : 0;
+        settings.Disable8BPP = c.disable8 ? -1 : 0;
+        settings.Disable24BPP = c.disable24 ? -1 : 0;
         ModeList list(c.modes);
-        ScreenMode m = search_mode_list(&list.list, c.wanted);
+        ScreenMode m = search_mode_list(&settings, &list.list, c.wanted);
         EXPECT_EQ(m.width, c.expected.width) << c.what;
         EXPECT_EQ(m.height, c.expected.height) << c.what;
         EXPECT_EQ(m.depth, c.expected.depth) << c.what;
@@ -74,7 +75,7 @@ TEST_F(ModeChoice, SearchThroughTheModeList)
 
 TEST_F(ModeChoice, NoListLeavesOnlyTheDepth)
 {
-    ScreenMode m = search_mode_list(nullptr, {800, 600, 16});
+    ScreenMode m = search_mode_list(&settings, nullptr, {800, 600, 16});
     EXPECT_EQ(m.width, 0);
     EXPECT_EQ(m.height, 0);
     EXPECT_EQ(m.depth, 16);
@@ -93,10 +94,10 @@ TEST_F(ModeChoice, SourceDepthAdjustments)
         {15, true, true, true, 15},
     };
     for (const Case& c : cases) {
-        live_settings.Disable8BPP = c.disable8 ? -1 : 0;
-        live_settings.SetSourceBPPTo32If24 = c.to32if24 ? 1 : 0;
-        live_settings.Disable24BPP = c.disable24 ? -1 : 0;
-        EXPECT_EQ(adjusted_source_depth(c.depth), c.expected)
+        settings.Disable8BPP = c.disable8 ? -1 : 0;
+        settings.SetSourceBPPTo32If24 = c.to32if24 ? 1 : 0;
+        settings.Disable24BPP = c.disable24 ? -1 : 0;
+        EXPECT_EQ(adjusted_source_depth(&settings, c.depth), c.expected)
             << c.depth << " bpp, disable8 " << c.disable8 << ", 32 if 24 " << c.to32if24 << ", disable24 "
             << c.disable24;
     }
@@ -104,9 +105,9 @@ TEST_F(ModeChoice, SourceDepthAdjustments)
 
 TEST_F(ModeChoice, WantedModeIsTheSourceUnlessCustomOrUnknown)
 {
-    live_settings.ImageCustomWidth = 800;
-    live_settings.ImageCustomHeight = 600;
-    live_settings.ImageCustomBPP = 16;
+    settings.ImageCustomWidth = 800;
+    settings.ImageCustomHeight = 600;
+    settings.ImageCustomBPP = 16;
     struct Case {
         int res_source;
         int w, h, d;
@@ -119,8 +120,8 @@ TEST_F(ModeChoice, WantedModeIsTheSourceUnlessCustomOrUnknown)
         {7, 1280, 1024, 24, {1280, 1024, 24}},  // any other value acts as the image resolution
     };
     for (const Case& c : cases) {
-        live_settings.ImageResSource = c.res_source;
-        ScreenMode m = wanted_mode(c.w, c.h, c.d);
+        settings.ImageResSource = c.res_source;
+        ScreenMode m = wanted_mode(&settings, c.w, c.h, c.d);
         EXPECT_EQ(m.width, c.expected.width);
         EXPECT_EQ(m.height, c.expected.height);
         EXPECT_EQ(m.depth, c.expected.depth);

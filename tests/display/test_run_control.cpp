@@ -8,37 +8,38 @@
 
 #include "display/run_control.h"
 #include "fullscreen/tick_wake.h"
+#include "shell/fullscreen_hooks.h"
 
 namespace {
 
 class RunControlTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0); }
-    void SetUp() override
-    {
-        run_control.quit_requested = false;
-        run_control.display_active = true;
-    }
+    // The full-screen run's control, which the library's callbacks reach.
+    void SetUp() override { attach_fullscreen_control(&run_control); }
+    void TearDown() override { detach_fullscreen_control(); }
+
+    RunControl run_control;
 };
 
 TEST_F(RunControlTest, NothingPendingMeansGoOn)
 {
-    EXPECT_FALSE(should_stop());
+    EXPECT_FALSE(should_stop(&run_control));
     EXPECT_FALSE(run_control.quit_requested);
 }
 
 TEST_F(RunControlTest, SwitchAwayAndCloseLatch)
 {
     on_switch_out();
-    EXPECT_TRUE(should_stop());
+    EXPECT_TRUE(should_stop(&run_control));
     run_control.display_active = true;  // even when the display comes back
-    EXPECT_TRUE(should_stop());
+    EXPECT_TRUE(should_stop(&run_control));
 
     run_control.quit_requested = false;
-    EXPECT_FALSE(should_stop());
+    EXPECT_FALSE(should_stop(&run_control));
     on_close_button();
-    EXPECT_TRUE(should_stop());
-    EXPECT_TRUE(should_stop());
+    EXPECT_TRUE(should_stop(&run_control));
+    EXPECT_TRUE(should_stop(&run_control));
 }
 
 TEST_F(RunControlTest, TickCountersLoseNothingUnderContention)
@@ -64,7 +65,7 @@ TEST_F(RunControlTest, WaitEndsWithATick)
 {
     ASSERT_TRUE(open_tick_wake());
     run_control.frame_ticks = 2;
-    wait_for_tick_or_input();
+    wait_for_tick_or_input(&run_control);
     EXPECT_EQ(run_control.frame_ticks, 2);
 
     run_control.frame_ticks = 0;
@@ -73,7 +74,7 @@ TEST_F(RunControlTest, WaitEndsWithATick)
         on_frame_tick();
     });
     while (run_control.frame_ticks == 0)
-        wait_for_tick_or_input();
+        wait_for_tick_or_input(&run_control);
     timer.join();
     EXPECT_EQ(run_control.frame_ticks, 1);
     close_tick_wake();

@@ -45,39 +45,42 @@ void PrintTo(const FitCase& c, std::ostream* os)
 
 class FitImage : public ::testing::TestWithParam<FitCase> {
 protected:
+    Settings settings;
+    SourceImage source = {};
+
     static void SetUpTestSuite() { ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0); }
-    void SetUp() override { assign_settings(&live_settings, &default_settings); }
+    void SetUp() override { assign_settings(&settings, &default_settings); }
     void TearDown() override
     {
-        destroy_bitmap(source_image);
-        source_image = nullptr;
+        destroy_bitmap(source.source_image);
+        source.source_image = nullptr;
     }
 };
 
 TEST_P(FitImage, PlacesTheImageAsExpected)
 {
     const FitCase& c = GetParam();
-    live_settings.ZoomImageToScreen = c.zoom ? -1 : 0;
-    live_settings.MaintainAspectWhenZooming = c.aspect ? -1 : 0;
-    live_settings.ExpandPlasmaToFillScreen = c.expand ? -1 : 0;
-    live_settings.ConfineEverythingToSquare = c.square ? -1 : 0;
-    source_image = make_source(c.iw, c.ih, c.depth);
-    BITMAP* original = source_image;
+    settings.ZoomImageToScreen = c.zoom ? -1 : 0;
+    settings.MaintainAspectWhenZooming = c.aspect ? -1 : 0;
+    settings.ExpandPlasmaToFillScreen = c.expand ? -1 : 0;
+    settings.ConfineEverythingToSquare = c.square ? -1 : 0;
+    source.source_image = make_source(c.iw, c.ih, c.depth);
+    BITMAP* original = source.source_image;
 
-    ASSERT_TRUE(fit_image(c.w, c.h));
-    ASSERT_NE(source_image, nullptr);
+    ASSERT_TRUE(fit_image(&source, &settings, c.w, c.h));
+    ASSERT_NE(source.source_image, nullptr);
     if (c.unchanged) {
-        EXPECT_EQ(source_image, original);
+        EXPECT_EQ(source.source_image, original);
         return;
     }
-    ASSERT_EQ(source_image->w, c.rw);
-    ASSERT_EQ(source_image->h, c.rh);
-    ASSERT_EQ(bitmap_color_depth(source_image), c.depth);
+    ASSERT_EQ(source.source_image->w, c.rw);
+    ASSERT_EQ(source.source_image->h, c.rh);
+    ASSERT_EQ(bitmap_color_depth(source.source_image), c.depth);
 
     long wrong = 0;
     for (int y = 0; y < c.rh; y++)
         for (int x = 0; x < c.rw; x++) {
-            uint32_t got = (uint32_t)getpixel(source_image, x, y);
+            uint32_t got = (uint32_t)getpixel(source.source_image, x, y);
             bool inside = x >= c.x && x < c.x + c.cw && y >= c.y && y < c.y + c.ch;
             if (!c.zoom) {
                 int ix = c.sx + x - c.x, iy = c.sy + y - c.y;
@@ -90,7 +93,7 @@ TEST_P(FitImage, PlacesTheImageAsExpected)
         }
     EXPECT_EQ(wrong, 0);
     if (c.zoom) {
-        EXPECT_EQ((uint32_t)getpixel(source_image, c.x, c.y), source_pixel(0, 0, c.iw, c.depth));
+        EXPECT_EQ((uint32_t)getpixel(source.source_image, c.x, c.y), source_pixel(0, 0, c.iw, c.depth));
     }
 }
 
@@ -126,10 +129,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, FitImage, ::testing::ValuesIn(CASES),
 TEST(FitImageFailure, AreaWithoutPixelsDropsTheImage)
 {
     ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0);
-    assign_settings(&live_settings, &default_settings);
-    source_image = create_bitmap_ex(32, 64, 64);
-    EXPECT_FALSE(fit_image(0, 600));
-    EXPECT_EQ(source_image, nullptr);
+    Settings settings;
+    assign_settings(&settings, &default_settings);
+    SourceImage source = {};
+    source.source_image = create_bitmap_ex(32, 64, 64);
+    EXPECT_FALSE(fit_image(&source, &settings, 0, 600));
+    EXPECT_EQ(source.source_image, nullptr);
 }
 
 }  // namespace

@@ -31,18 +31,21 @@ void PrintTo(const LayoutCase& c, std::ostream* os)
 
 class PixelLayoutAfterModeSet : public ::testing::TestWithParam<LayoutCase> {
 protected:
+    Settings settings;
+    SourceImage source = {};
+
     static void SetUpTestSuite() { ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0); }
     void SetUp() override
     {
-        assign_settings(&live_settings, &default_settings);
+        assign_settings(&settings, &default_settings);
         saved = current_pixel_layout(GetParam().depth);
     }
     void TearDown() override
     {
         int s[3] = {saved.red_shift, saved.green_shift, saved.blue_shift};
         set_shifts(saved.depth, s);
-        destroy_bitmap(source_image);
-        source_image = nullptr;
+        destroy_bitmap(source.source_image);
+        source.source_image = nullptr;
     }
     PixelLayout saved;
 };
@@ -52,15 +55,15 @@ TEST_P(PixelLayoutAfterModeSet, ColoursSurviveTheFit)
     const LayoutCase& c = GetParam();
     const int colours[][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 128, 8}};
     set_shifts(c.depth, c.before);
-    source_image = create_bitmap_ex(c.depth, 8, 2);
+    source.source_image = create_bitmap_ex(c.depth, 8, 2);
     for (int i = 0; i < 4; i++)
-        putpixel(source_image, i, 0, makecol_depth(c.depth, colours[i][0], colours[i][1], colours[i][2]));
-    source_pixel_layout = current_pixel_layout(c.depth);
+        putpixel(source.source_image, i, 0, makecol_depth(c.depth, colours[i][0], colours[i][1], colours[i][2]));
+    source.source_pixel_layout = current_pixel_layout(c.depth);
 
     set_shifts(c.depth, c.after);
-    ASSERT_TRUE(fit_image(8, 2));  // same size: only the layout changes
+    ASSERT_TRUE(fit_image(&source, &settings, 8, 2));  // same size: only the layout changes
     for (int i = 0; i < 4; i++) {
-        int p = getpixel(source_image, i, 0);
+        int p = getpixel(source.source_image, i, 0);
         int want = makecol_depth(c.depth, colours[i][0], colours[i][1], colours[i][2]);
         EXPECT_EQ(getr_depth(c.depth, p), getr_depth(c.depth, want)) << "colour " << i;
         EXPECT_EQ(getg_depth(c.depth, p), getg_depth(c.depth, want)) << "colour " << i;

@@ -1,5 +1,6 @@
-// Shared set-up for drawing tests: the library without hardware, a field and
-// an image owned by the test, and pixel access in every depth.
+// Shared set-up for drawing tests: the library without hardware, the
+// records a run draws from (settings, field, image, colour table, RGB map,
+// scratch) owned by the test, and pixel access in every depth.
 #pragma once
 
 #include <allegro.h>
@@ -32,21 +33,19 @@ protected:
 
     void SetUp() override
     {
-        assign_settings(&live_settings, &default_settings);
-        saved_plasma = plasma;
+        construct_settings(&settings);
+        assign_settings(&settings, &default_settings);
+        plasma = PlasmaState{};
         saved_shift_24 = _rgb_b_shift_24;
         image = ColourSpaceImage{0, 0, nullptr, nullptr, nullptr, 0};
-        clut_active = false;
-        memset(colour_table, 0, sizeof(PALETTE));
+        init_colour_table(&colours);
         memset(&map, 0, sizeof map);
-        rgb_map = &map;
+        colours.rgb_map = &map;
     }
 
     void TearDown() override
     {
-        plasma = saved_plasma;
         _rgb_b_shift_24 = saved_shift_24;
-        rgb_map = nullptr;
         for (BITMAP* b : bitmaps)
             destroy_bitmap(b);
     }
@@ -110,6 +109,13 @@ protected:
         }
     }
 
+    // The frame of the records above into `target`, as a run draws it.
+    void render(BITMAP* target) { render_plasma(target, &plasma, &settings, &colours, &image, &scratch); }
+
+    Settings settings;
+    PlasmaState plasma;
+    ColourTable colours;  // its RGB map is `map`, all zeros
+    RenderScratch scratch;
     std::vector<uint8_t> field;
     std::vector<uint32_t> pixels;
     ColourSpaceImage image;  // the prepared image the renderer is given
@@ -117,6 +123,5 @@ protected:
     std::vector<BITMAP*> bitmaps;
 
 private:
-    PlasmaState saved_plasma;
     int saved_shift_24;
 };

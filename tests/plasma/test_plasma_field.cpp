@@ -18,20 +18,23 @@ const float QUARTER_TURN = 1.5707964f;  // sin = 1
 
 class PlasmaField : public ::testing::Test {
 protected:
+    Settings settings;
+    PlasmaState plasma{};
+
     void SetUp() override
     {
-        assign_settings(&live_settings, &default_settings);
-        for (LissajousSettings& l : live_settings.PlasmaLissajous) {
+        assign_settings(&settings, &default_settings);
+        for (LissajousSettings& l : settings.PlasmaLissajous) {
             l.X.Amplitude = 0.0f;
             l.Y.Amplitude = 0.0f;
         }
-        live_settings.ImageSource = NoImage;
+        settings.ImageSource = NoImage;
     }
-    void TearDown() override { free_wave_tables(); }
+    void TearDown() override { free_wave_tables(&plasma); }
 
     void build(int width, int height)
     {
-        ASSERT_TRUE(build_wave_tables(width, height));
+        ASSERT_TRUE(build_wave_tables(&plasma, &settings, width, height));
         plasma.roll = 0.0f;
         for (int n = 0; n < 4; n++) {
             plasma.source_phase_x[n] = QUARTER_TURN;
@@ -63,7 +66,7 @@ protected:
         for (int pass = 0; pass < 2; pass++) {
             int shift = 8 * pass;
             fill_distance([&](int i, int j) { return ((rows ? i : j) >> shift) & 0xFF; });
-            compute_plasma_field(false, 0);
+            compute_plasma_field(&plasma, &settings, false, 0);
             bytes[pass] = sample(0, 0);
         }
         return bytes[0] + 256 * bytes[1];
@@ -100,9 +103,9 @@ TEST_F(PlasmaField, LissajousBoxAndConfinement)
     build(1024, 768);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        live_settings.ConfineLissajoussesToSquare = c.confine;
-        live_settings.PlasmaLissajous[0].X.Amplitude = c.amplitude_x;
-        live_settings.PlasmaLissajous[0].Y.Amplitude = c.amplitude_y;
+        settings.ConfineLissajoussesToSquare = c.confine;
+        settings.PlasmaLissajous[0].X.Amplitude = c.amplitude_x;
+        settings.PlasmaLissajous[0].Y.Amplitude = c.amplitude_y;
         EXPECT_EQ(corner(false), c.x0);
         EXPECT_EQ(corner(true), c.y0);
     }
@@ -112,13 +115,13 @@ TEST_F(PlasmaField, LissajousBoxAndConfinement)
 TEST_F(PlasmaField, ConfinementOfATallPlasma)
 {
     build(128, 384);
-    live_settings.ConfineLissajoussesToSquare = -1;
-    live_settings.PlasmaLissajous[0].X.Amplitude = -1.0f;
-    live_settings.PlasmaLissajous[0].Y.Amplitude = -1.0f;
+    settings.ConfineLissajoussesToSquare = -1;
+    settings.PlasmaLissajous[0].X.Amplitude = -1.0f;
+    settings.PlasmaLissajous[0].Y.Amplitude = -1.0f;
     EXPECT_EQ(corner(false), 0);
     EXPECT_EQ(corner(true), 64);
-    live_settings.PlasmaLissajous[0].X.Amplitude = 0.0f;
-    live_settings.PlasmaLissajous[0].Y.Amplitude = 0.0f;
+    settings.PlasmaLissajous[0].X.Amplitude = 0.0f;
+    settings.PlasmaLissajous[0].Y.Amplitude = 0.0f;
     EXPECT_EQ(corner(false), 32);
     EXPECT_EQ(corner(true), 96);
 }
@@ -127,8 +130,8 @@ TEST_F(PlasmaField, ConfinementOfATallPlasma)
 TEST_F(PlasmaField, SumOfFourWindowsAndRoll)
 {
     build(16, 8);  // 8 x 4 samples, tables 16 x 8
-    live_settings.PlasmaLissajous[1].X.Amplitude = 0.8f;   // sine window at x 7 (1.8 x 4)
-    live_settings.PlasmaLissajous[2].Y.Amplitude = -1.0f;  // sine window at y 0
+    settings.PlasmaLissajous[1].X.Amplitude = 0.8f;   // sine window at x 7 (1.8 x 4)
+    settings.PlasmaLissajous[2].Y.Amplitude = -1.0f;  // sine window at y 0
     int stride = 16;
     for (int i = 0; i < 8; i++)
         for (int j = 0; j < 16; j++) {
@@ -143,7 +146,7 @@ TEST_F(PlasmaField, SumOfFourWindowsAndRoll)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.roll);
         plasma.roll = c.roll;
-        compute_plasma_field(false, 0);
+        compute_plasma_field(&plasma, &settings, false, 0);
         for (int y = 0; y < 4; y++)
             for (int x = 0; x < 8; x++) {
                 // Windows: source 0 at (4, 2), 1 at (7, 2), 2 at (4, 0), 3 at (4, 2).
@@ -182,12 +185,12 @@ TEST_F(PlasmaField, IntensityFold)
             {ImageFile, 0, 0, true}, {NoImage, 0, 127, false},
         };
         for (const Run& r : runs) {
-            live_settings.ImageSource = r.image_source;
-            compute_plasma_field(true, r.intensity);
+            settings.ImageSource = r.image_source;
+            compute_plasma_field(&plasma, &settings, true, r.intensity);
             int got = r.is_signed ? (int)(int8_t)sample(1, 1) : sample(1, 1);
             EXPECT_EQ(got, r.expected) << "source " << r.image_source << ", I " << (int)r.intensity;
         }
-        compute_plasma_field(false, 96);
+        compute_plasma_field(&plasma, &settings, false, 96);
         EXPECT_EQ(sample(1, 1), c.v);
     }
 }
@@ -198,7 +201,7 @@ TEST_F(PlasmaField, IntensityFold)
 TEST_F(PlasmaField, TwoByTwoPlasma)
 {
     build(2, 2);
-    compute_plasma_field(false, 0);
+    compute_plasma_field(&plasma, &settings, false, 0);
     EXPECT_EQ(plasma.distance_table[0], 121);
     EXPECT_EQ(plasma.sine_table[0], 139);
     EXPECT_EQ(sample(0, 0), (121 + 3 * 139) & 0xFF);

@@ -9,9 +9,12 @@ namespace {
 
 class PlasmaMotion : public ::testing::Test {
 protected:
+    Settings settings;
+    PlasmaState plasma{};
+
     void SetUp() override
     {
-        assign_settings(&live_settings, &default_settings);
+        assign_settings(&settings, &default_settings);
         plasma = PlasmaState{};
     }
 };
@@ -28,9 +31,9 @@ TEST_F(PlasmaMotion, RollWrapsKeepingItsSign)
         {1.0f, 10.0f, 250.0f, 4.0f},
     };
     for (const Case& c : cases) {
-        live_settings.PlasmaRollSpeed = c.speed;
+        settings.PlasmaRollSpeed = c.speed;
         plasma.roll = c.start;
-        advance_plasma(c.dt);
+        advance_plasma(&plasma, &settings, c.dt);
         EXPECT_EQ(plasma.roll, c.expected) << c.speed << " x " << c.dt;
     }
 }
@@ -43,10 +46,10 @@ TEST_F(PlasmaMotion, PhasesMoveBySpeedTimesStep)
         plasma.source_phase_x[n] = 1.0f;
         plasma.source_phase_y[n] = 2.0f;
     }
-    advance_plasma(0.0f);
+    advance_plasma(&plasma, &settings, 0.0f);
     EXPECT_EQ(plasma.source_phase_x[3], 1.0f);
     EXPECT_EQ(plasma.source_phase_y[3], 2.0f);
-    advance_plasma(4.0f);
+    advance_plasma(&plasma, &settings, 4.0f);
     for (int n = 0; n < 4; n++) {
         EXPECT_EQ(plasma.source_phase_x[n], 1.0f + (n + 1));
         EXPECT_EQ(plasma.source_phase_y[n], 0.0f);
@@ -75,15 +78,15 @@ TEST_F(PlasmaMotion, AdvanceTimeConvertsTicksToTimeUnits)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rate);
         plasma = PlasmaState{};
-        live_settings.GlobalSpeed = c.global;
-        live_settings.GlobalPlasmaSpeed = c.plasma_speed;
-        live_settings.GlobalPlasmaColourSpeed = c.colour_speed;
-        live_settings.ImageSource = c.image_source;
-        live_settings.PaletteSource = c.palette_source;
-        live_settings.PlasmaRollSpeed = 1.0f;
+        settings.GlobalSpeed = c.global;
+        settings.GlobalPlasmaSpeed = c.plasma_speed;
+        settings.GlobalPlasmaColourSpeed = c.colour_speed;
+        settings.ImageSource = c.image_source;
+        settings.PaletteSource = c.palette_source;
+        settings.PlasmaRollSpeed = 1.0f;
         plasma.source_speed_y[2] = 1.0f;
         plasma.colour_wave_speed[1] = 1.0f;
-        advance_time(c.ticks, c.rate);
+        advance_time(&plasma, &settings, c.ticks, c.rate);
         EXPECT_FLOAT_EQ(plasma.roll, c.expected_units);
         EXPECT_FLOAT_EQ(plasma.source_phase_y[2], c.expected_units);
         EXPECT_FLOAT_EQ(plasma.colour_wave_phase[1], c.expected_colour_units);
@@ -93,12 +96,12 @@ TEST_F(PlasmaMotion, AdvanceTimeConvertsTicksToTimeUnits)
 TEST_F(PlasmaMotion, ColourWavesStartFromTheirSettings)
 {
     for (int i = 0; i < 3; i++)
-        live_settings.PlasmaColourSpaceStimulationWave[i] = {1.0f, 0.143239f, 1, 90.0f * i};
-    init_colour_waves();
+        settings.PlasmaColourSpaceStimulationWave[i] = {1.0f, 0.143239f, 1, 90.0f * i};
+    init_colour_waves(&plasma, &settings);
     EXPECT_EQ(plasma.colour_wave_phase[0], 0.0f);
     EXPECT_EQ(plasma.colour_wave_phase[1], 1.5707964f);
     EXPECT_NEAR(plasma.colour_wave_speed[2], 0.014999954, 0.5e-9);
-    advance_colour_waves(10.0f);
+    advance_colour_waves(&plasma, 10.0f);
     EXPECT_NEAR(plasma.colour_wave_phase[1], 1.5707964 + 0.14999954, 1e-6);
 }
 
@@ -129,42 +132,42 @@ TEST_F(PlasmaMotion, IntensityRise)
     for (const RiseCase& c : cases) {
         SCOPED_TRACE(c.name);
         plasma = PlasmaState{};
-        live_settings.Intensity = (uint8_t)c.intensity;
-        live_settings.IntensityRiseTime = c.rise_time;
-        live_settings.FullIntensityWrap = c.full_wrap;
-        reset_intensity(60);
-        EXPECT_EQ(get_current_intensity(), c.start);
+        settings.Intensity = (uint8_t)c.intensity;
+        settings.IntensityRiseTime = c.rise_time;
+        settings.FullIntensityWrap = c.full_wrap;
+        reset_intensity(&plasma, &settings, 60);
+        EXPECT_EQ(get_current_intensity(&plasma), c.start);
         EXPECT_NE(plasma.intensity_changed, 0);
         int ticks = 0;
         for (const RiseCase::Point& p : c.points) {
             while (ticks < p.ticks) {
-                advance_intensity(1.0f);
+                advance_intensity(&plasma, &settings, 1.0f);
                 ticks++;
             }
-            EXPECT_EQ(get_current_intensity(), p.intensity) << "after " << p.ticks << " ticks";
+            EXPECT_EQ(get_current_intensity(&plasma), p.intensity) << "after " << p.ticks << " ticks";
         }
     }
 }
 
 TEST_F(PlasmaMotion, LongPauseRisesSeveralStepsAndKeepsTheRest)
 {
-    live_settings.Intensity = 96;
-    live_settings.IntensityRiseTime = 2.0f;
-    live_settings.FullIntensityWrap = 0;
-    reset_intensity(60);
+    settings.Intensity = 96;
+    settings.IntensityRiseTime = 2.0f;
+    settings.FullIntensityWrap = 0;
+    reset_intensity(&plasma, &settings, 60);
     plasma.intensity_changed = 0;
 
-    advance_intensity(1.0f);  // below one step: gathered only
-    EXPECT_EQ(get_current_intensity(), 0);
+    advance_intensity(&plasma, &settings, 1.0f);  // below one step: gathered only
+    EXPECT_EQ(get_current_intensity(&plasma), 0);
     EXPECT_EQ(plasma.intensity_changed, 0);
 
-    advance_intensity(5.0f);  // 6 ticks: 4 steps of 1.25, 1 left over
-    EXPECT_EQ(get_current_intensity(), 4);
+    advance_intensity(&plasma, &settings, 5.0f);  // 6 ticks: 4 steps of 1.25, 1 left over
+    EXPECT_EQ(get_current_intensity(&plasma), 4);
     EXPECT_FLOAT_EQ(plasma.intensity_accumulator, 1.0f);
     EXPECT_NE(plasma.intensity_changed, 0);
 
-    advance_intensity(100000.0f);  // never past the target
-    EXPECT_EQ(get_current_intensity(), 96);
+    advance_intensity(&plasma, &settings, 100000.0f);  // never past the target
+    EXPECT_EQ(get_current_intensity(&plasma), 96);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ TEST_P(RawRows, BothLinesHoldEveryPair)
     std::vector<uint8_t> table(1024);
     for (uint8_t& t : table)
         t = (uint8_t)random();
+    std::vector<uint8_t> stream_line(RAW_STREAM_LINE_BYTES);
     for (int depth : {8, 15, 16, 24, 32})
         for (bool through_table : {false, true}) {
             PackedPixels packed;
@@ -52,7 +53,8 @@ TEST_P(RawRows, BothLinesHoldEveryPair)
                     memcpy(&expected[start + c.gap], line.data(), line.size());
                     for (bool stream : {false, true}) {
                         memset(base, 0xA5, size);
-                        write_raw_lines(packed, samples.data(), c.cols, base + start, base + start + c.gap, stream);
+                        write_raw_lines(packed, samples.data(), c.cols, base + start, base + start + c.gap, stream,
+                                        stream_line.data());
                         ASSERT_EQ(0, memcmp(expected.data(), base, size))
                             << "depth " << depth << ", table " << through_table << ", " << c.cols
                             << " pixels, gap " << c.gap << ", start " << start << ", stream " << stream;

@@ -42,7 +42,7 @@ protected:
     void SetUp() override
     {
         RenderTest::SetUp();
-        live_settings.ImageSource = ImageFile;
+        settings.ImageSource = ImageFile;
     }
 
     // Every drawn pixel is 0 (field 0, black colours), so drawn and untouched
@@ -53,7 +53,7 @@ protected:
         BITMAP* parent = bitmap(depth, c.target_w + 2 * BORDER, c.target_h + 2 * BORDER, SENTINEL);
         BITMAP* target = create_sub_bitmap(parent, BORDER, BORDER, c.target_w, c.target_h);
         ASSERT_NE(target, nullptr);
-        render_plasma(target, &image);
+        render(target);
         destroy_bitmap(target);
 
         const uint32_t untouched = sentinel_pixel(depth, SENTINEL);
@@ -75,14 +75,14 @@ protected:
 
 TEST_F(RenderBounds, RawPlasmaStaysInsideTheTarget)
 {
-    live_settings.ImageSource = NoImage;
+    settings.ImageSource = NoImage;
     for (const BoundsCase& c : CASES) {
         if (c.image)
             continue;
         for (int depth : DEPTHS) {
             for (bool clut : {false, true}) {
                 set_field((c.width + 1) >> 1, (c.height + 1) >> 1, 0);
-                clut_active = clut;
+                colours.clut_active = clut;
                 for (int shift : {0, 16}) {
                     _rgb_b_shift_24 = shift;
                     check(c, depth, clut ? "colour table" : "grey");
@@ -99,9 +99,9 @@ TEST_F(RenderBounds, ImageStaysInsideTheTarget)
             continue;
         for (int depth : DEPTHS) {
             for (int space : {1, 2, 3}) {
-                live_settings.UseColorSpace = space;
-                for (int32_t* flags : {live_settings.ColorSpaceFlags_RGB, live_settings.ColorSpaceFlags_HSV,
-                                       live_settings.ColorSpaceFlags_HLS})
+                settings.UseColorSpace = space;
+                for (int32_t* flags : {settings.ColorSpaceFlags_RGB, settings.ColorSpaceFlags_HSV,
+                                       settings.ColorSpaceFlags_HLS})
                     std::fill(flags, flags + 3, -1);
                 set_field((c.width + 1) >> 1, (c.height + 1) >> 1, 0);
                 set_image(c.width, c.height, 0);
@@ -117,7 +117,7 @@ TEST_F(RenderBounds, ImageStaysInsideTheTarget)
 // A field too small for the image (tables built for another size) draws nothing.
 TEST_F(RenderBounds, FieldSmallerThanImageDrawsNothing)
 {
-    live_settings.UseColorSpace = 1;
+    settings.UseColorSpace = 1;
     set_field(2, 2, 0);
     set_image(6, 4, 0);
     BoundsCase nothing = {"6x4 image, 4x4 field", true, 6, 4, 6, 4, 0, 0, 0, 0};

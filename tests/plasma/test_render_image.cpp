@@ -11,7 +11,7 @@ uint32_t word(int c0, int c1, int c2)
 }
 
 // The pixel format of each depth, from packed 0x00RRGGBB; 24 bpp as the
-// three bytes in memory order. 8 bpp goes through the test's rgb_map.
+// three bytes in memory order. 8 bpp goes through the test's colours.rgb_map.
 uint32_t expected_pixel(int depth, uint32_t rgb, int blue_shift_24, const RGB_MAP& map)
 {
     uint32_t r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
@@ -34,15 +34,15 @@ protected:
             for (int g = 0; g < 32; g++)
                 for (int b = 0; b < 32; b++)
                     map.data[r][g][b] = (uint8_t)(r * 7 + g * 3 + b);
-        live_settings.ImageSource = ImageFile;
+        settings.ImageSource = ImageFile;
     }
 
     void use_space(int space, int f0, int f1, int f2)
     {
-        live_settings.UseColorSpace = space;
-        int32_t* flags = space == 1 ? live_settings.ColorSpaceFlags_RGB
-                         : space == 2 ? live_settings.ColorSpaceFlags_HSV
-                                      : live_settings.ColorSpaceFlags_HLS;
+        settings.UseColorSpace = space;
+        int32_t* flags = space == 1 ? settings.ColorSpaceFlags_RGB
+                         : space == 2 ? settings.ColorSpaceFlags_HSV
+                                      : settings.ColorSpaceFlags_HLS;
         flags[0] = f0;
         flags[1] = f1;
         flags[2] = f2;
@@ -71,7 +71,7 @@ TEST_F(RenderImage, PixelFormatOfEachDepth)
         set_field(1, 1, 0x40);  // no flag: the sample changes nothing
         set_image(2, 2, word(0xFF, 0x80, 0x40));
         BITMAP* b = bitmap(c.depth, 2, 2, 0xA5);
-        render_plasma(b, &image);
+        render(b);
         EXPECT_EQ(pixel(b, 1, 1), c.expected);
         EXPECT_EQ(expected_pixel(c.depth, rgb, c.blue_shift_24, map), c.expected);
     }
@@ -79,7 +79,7 @@ TEST_F(RenderImage, PixelFormatOfEachDepth)
     set_field(1, 1, 0);
     set_image(2, 2, word(0xFF, 0x80, 0x40));
     BITMAP* b = bitmap(8, 2, 2, 0xA5);
-    render_plasma(b, &image);
+    render(b);
     EXPECT_EQ(pixel(b, 0, 0), (uint32_t)(uint8_t)(31 * 7 + 16 * 3 + 8));
 }
 
@@ -107,7 +107,7 @@ TEST_F(RenderImage, ModulationOfTheSelectedChannels)
         set_field(1, 1, (uint8_t)c.p);
         set_image(1, 1, word(c.c0, c.c1, c.c2));
         BITMAP* b = bitmap(32, 1, 1, 0xA5);
-        render_plasma(b, &image);
+        render(b);
         EXPECT_EQ(pixel(b, 0, 0), c.expected);
     }
 }
@@ -138,7 +138,7 @@ TEST_F(RenderImage, HueWrapsAndChannelsClamp)
         set_field(1, 1, (uint8_t)c.p);
         set_image(1, 1, word(c.c0, c.c1, c.c2));
         BITMAP* b = bitmap(32, 1, 1, 0xA5);
-        render_plasma(b, &image);
+        render(b);
         uint32_t expected = c.space == 2 ? hsv_to_rgb((int16_t)c.e0, (uint8_t)c.e1, (uint8_t)c.e2)
                                          : hls_to_rgb((int16_t)c.e0, (uint8_t)c.e1, (uint8_t)c.e2);
         EXPECT_EQ(pixel(b, 0, 0), expected);
@@ -149,7 +149,7 @@ TEST_F(RenderImage, HueWrapsAndChannelsClamp)
     set_field(1, 1, (uint8_t)-1);
     set_image(1, 1, word(3, 255, 255));
     BITMAP* b = bitmap(32, 1, 1, 0xA5);
-    render_plasma(b, &image);
+    render(b);
     EXPECT_EQ(pixel(b, 0, 0), 0xFF0104u);
 }
 
@@ -160,7 +160,7 @@ TEST_F(RenderImage, ImageIsCentredOnTheTarget)
     set_field(320, 240, 0);
     set_image(640, 480, word(1, 2, 3));
     BITMAP* b = bitmap(32, 802, 600, 0xA5);
-    render_plasma(b, &image);
+    render(b);
     const uint32_t drawn = 0x010203, untouched = 0xA5A5A5A5;
     EXPECT_EQ(pixel(b, 80, 60), drawn);
     EXPECT_EQ(pixel(b, 719, 539), drawn);
@@ -189,7 +189,7 @@ TEST_F(RenderImage, OddWidthDrawsEveryPixelWithItsSample)
                 for (int x = 0; x < w; x++)
                     pixels[y * w + x] = word(40 * x + 8 * y, 60 + 20 * x, 100 + 10 * y);
             BITMAP* b = bitmap(depth, w, h, 0xA5);
-            render_plasma(b, &image);
+            render(b);
             for (int y = 0; y < h; y++)
                 for (int x = 0; x < w; x++) {
                     int s = p[(y >> 1) * 3 + (x >> 1)];
@@ -205,11 +205,11 @@ TEST_F(RenderImage, OddWidthDrawsEveryPixelWithItsSample)
 TEST_F(RenderImage, UnknownColourSpaceDrawsNothing)
 {
     for (int space : {0, 4, -1}) {
-        live_settings.UseColorSpace = space;
+        settings.UseColorSpace = space;
         set_field(1, 1, 0);
         set_image(2, 2, 0);
         BITMAP* b = bitmap(32, 2, 2, 0xA5);
-        render_plasma(b, &image);
+        render(b);
         EXPECT_EQ(pixel(b, 0, 0), 0xA5A5A5A5u) << space;
         EXPECT_EQ(pixel(b, 1, 1), 0xA5A5A5A5u) << space;
     }

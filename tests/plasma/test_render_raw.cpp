@@ -14,10 +14,10 @@ TEST_F(RenderRaw, EightBitWritesEachSampleTwiceOnTwoLines)
         SCOPED_TRACE(clut);
         set_field(3, 2, 0);
         std::copy(std::begin(samples), std::end(samples), field.begin());
-        clut_active = clut;
-        colour_table[0x7F].r = 9;  // never consulted in 8 bpp
+        colours.clut_active = clut;
+        colours.colour_table[0x7F].r = 9;  // never consulted in 8 bpp
         BITMAP* b = bitmap(8, 6, 4, 0xA5);
-        render_plasma(b, &image);
+        render(b);
         for (int y = 0; y < 4; y++)
             for (int x = 0; x < 6; x++)
                 EXPECT_EQ(pixel(b, x, y), samples[(y / 2) * 3 + x / 2]) << x << "," << y;
@@ -41,7 +41,7 @@ TEST_F(RenderRaw, GreyLevelsWithoutColourTable)
         SCOPED_TRACE(testing::Message() << c.depth << " bpp, sample " << (int)c.sample);
         set_field(1, 1, c.sample);
         BITMAP* b = bitmap(c.depth, 2, 2, 0xA5);
-        render_plasma(b, &image);
+        render(b);
         for (int y = 0; y < 2; y++)
             for (int x = 0; x < 2; x++)
                 EXPECT_EQ(pixel(b, x, y), c.expected);
@@ -71,12 +71,12 @@ TEST_F(RenderRaw, ColoursThroughTheColourTable)
         SCOPED_TRACE(testing::Message() << c.depth << " bpp, shift " << c.blue_shift_24);
         set_field(2, 1, 0x42);
         field[1] = 0x43;
-        clut_active = true;
-        colour_table[0x42] = c.entry;
-        colour_table[0x43] = RGB{0, 0, 0, 0};
+        colours.clut_active = true;
+        colours.colour_table[0x42] = c.entry;
+        colours.colour_table[0x43] = RGB{0, 0, 0, 0};
         _rgb_b_shift_24 = c.blue_shift_24;
         BITMAP* b = bitmap(c.depth, 4, 2, 0xA5);
-        render_plasma(b, &image);
+        render(b);
         for (int y = 0; y < 2; y++) {
             EXPECT_EQ(pixel(b, 0, y), c.expected);
             EXPECT_EQ(pixel(b, 1, y), c.expected);
@@ -91,7 +91,7 @@ TEST_F(RenderRaw, BlockIsCentredOnTheTarget)
 {
     set_field(2, 2, 0x80);  // a 4 x 4 block
     BITMAP* b = bitmap(32, 15, 9, 0xA5);
-    render_plasma(b, &image);
+    render(b);
     // x0 = (15 - 4) / 2 = 5, down to 4; y0 = (9 - 4) / 2 = 2.
     for (int y = 0; y < 9; y++)
         for (int x = 0; x < 15; x++) {

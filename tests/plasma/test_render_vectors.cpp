@@ -59,12 +59,16 @@ protected:
     struct Fixture : RenderTest {
         void TestBody() override {}
         using RenderTest::bitmap;
+        using RenderTest::colours;
         using RenderTest::field;
         using RenderTest::image;
         using RenderTest::map;
         using RenderTest::pixels;
+        using RenderTest::plasma;
+        using RenderTest::scratch;
         using RenderTest::set_field;
         using RenderTest::set_image;
+        using RenderTest::settings;
         using RenderTest::SetUp;
         using RenderTest::TearDown;
     } fixture;
@@ -79,17 +83,21 @@ TEST_P(RenderVectors, RawFramesMatchTheReference)
         for (uint8_t& s : fixture.field)
             s = (uint8_t)random();
         for (int i = 0; i < PAL_SIZE; i++)
-            colour_table[i] = RGB{(unsigned char)random(), (unsigned char)random(), (unsigned char)random(), 0};
+            fixture.colours.colour_table[i] =
+                RGB{(unsigned char)random(), (unsigned char)random(), (unsigned char)random(), 0};
         // Targets smaller and larger than the block, at odd offsets.
         const int width = 1 + (int)(random() % (2 * hw + 9)), height = 1 + (int)(random() % (2 * hh + 5));
         const int sub_x = 1 + (int)(random() % 5), sub_y = (int)(random() % 3);
         for (int depth : DEPTHS)
             for (int clut = 0; clut < 2; clut++)
                 for (int shift : {0, 16}) {
-                    clut_active = clut != 0;
+                    fixture.colours.clut_active = clut != 0;
                     _rgb_b_shift_24 = shift;
-                    expect_same_frame(depth, width, height, sub_x, sub_y, render_raw_plasma,
-                                      render_raw_plasma_reference, clut ? "raw, colour table" : "raw, grey");
+                    expect_same_frame(
+                        depth, width, height, sub_x, sub_y,
+                        [&](BITMAP* b) { render_raw_plasma(b, &fixture.plasma, &fixture.colours, &fixture.scratch); },
+                        [&](BITMAP* b) { render_raw_plasma_reference(b, &fixture.plasma, &fixture.colours); },
+                        clut ? "raw, colour table" : "raw, grey");
                 }
     }
 }
@@ -112,8 +120,9 @@ TEST_P(RenderVectors, ImageFramesMatchTheReference)
         const int sub_x = 1 + (int)(random() % 5), sub_y = (int)(random() % 3);
         const int flags = (int)(random() % 8);
         for (int space = ColourSpaceRGB; space <= ColourSpaceHLS; space++) {
-            live_settings.UseColorSpace = space;
-            int32_t* f = (int32_t*)colour_space_flags(&live_settings, space);
+            Settings& settings = fixture.settings;
+            settings.UseColorSpace = space;
+            int32_t* f = (int32_t*)colour_space_flags(&settings, space);
             for (int k = 0; k < 3; k++)
                 f[k] = flags & (1 << k) ? -1 : 0;
             const bool planes = space != ColourSpaceRGB;
@@ -134,8 +143,14 @@ TEST_P(RenderVectors, ImageFramesMatchTheReference)
                         _rgb_b_shift_24 = shift;
                         expect_same_frame(
                             depth, width, height, sub_x, sub_y,
-                            [&](BITMAP* b) { render_image_plasma(b, fixture.image); },
-                            [&](BITMAP* b) { render_image_plasma_reference(b, fixture.image); },
+                            [&](BITMAP* b) {
+                                render_image_plasma(b, &fixture.plasma, &settings, fixture.colours.rgb_map,
+                                                    fixture.image, &fixture.scratch);
+                            },
+                            [&](BITMAP* b) {
+                                render_image_plasma_reference(b, &fixture.plasma, &settings,
+                                                              fixture.colours.rgb_map, fixture.image);
+                            },
                             made_for == space ? "image" : "image, planes of the other space");
                     }
             }

@@ -14,11 +14,14 @@ namespace {
 
 class WaveTables : public ::testing::Test {
 protected:
-    void SetUp() override { assign_settings(&live_settings, &default_settings); }
-    void TearDown() override { free_wave_tables(); }
+    Settings settings;
+    PlasmaState plasma{};
+
+    void SetUp() override { assign_settings(&settings, &default_settings); }
+    void TearDown() override { free_wave_tables(&plasma); }
 
     // Table value `dx` columns left of the centre, along the centre row.
-    static uint8_t centre_row(const uint8_t* table, int dx)
+    uint8_t centre_row(const uint8_t* table, int dx)
     {
         int stride = 2 * plasma.half_width;
         return table[(size_t)plasma.half_height * stride + plasma.half_width - dx];
@@ -27,16 +30,16 @@ protected:
 
 TEST_F(WaveTables, WorkedValuesFor1024x768)
 {
-    live_settings.GlobalPlasmaSeedMultiplier = 1.0f;
-    live_settings.PlasmaSeed1 = 0.2f;
-    live_settings.PlasmaSeed2 = 9.5f;
+    settings.GlobalPlasmaSeedMultiplier = 1.0f;
+    settings.PlasmaSeed1 = 0.2f;
+    settings.PlasmaSeed2 = 9.5f;
 
     float scale = wave_table_scale(384, 1.0f);
     EXPECT_FLOAT_EQ(scale, 3.84f);
     EXPECT_EQ(wave_number(scale, 0.2f), 1.3020834f);
     EXPECT_NEAR(wave_number(scale, 9.5f), 0.02741228, 0.5e-8);
 
-    ASSERT_TRUE(build_wave_tables(1024, 768));
+    ASSERT_TRUE(build_wave_tables(&plasma, &settings, 1024, 768));
     EXPECT_EQ(plasma.half_width, 512);
     EXPECT_EQ(plasma.half_height, 384);
 
@@ -64,10 +67,10 @@ TEST_F(WaveTables, SourceSpeedsAndPhases)
     EXPECT_EQ(degrees_to_radians(90.0f), 1.5707964f);
 
     for (int n = 0; n < 4; n++) {
-        live_settings.PlasmaLissajous[n].X = {1.0f, 0.143239f * (n + 1), 90.0f};
-        live_settings.PlasmaLissajous[n].Y = {1.0f, 0.0f, -180.0f * n};
+        settings.PlasmaLissajous[n].X = {1.0f, 0.143239f * (n + 1), 90.0f};
+        settings.PlasmaLissajous[n].Y = {1.0f, 0.0f, -180.0f * n};
     }
-    ASSERT_TRUE(build_wave_tables(64, 48));
+    ASSERT_TRUE(build_wave_tables(&plasma, &settings, 64, 48));
     for (int n = 0; n < 4; n++) {
         SCOPED_TRACE(n);
         // 0.143239 cycles per second is 0.9 radians per second.
@@ -80,13 +83,13 @@ TEST_F(WaveTables, SourceSpeedsAndPhases)
 
 TEST_F(WaveTables, OddSizesRoundUpToTheSameTables)
 {
-    ASSERT_TRUE(build_wave_tables(1024, 768));
+    ASSERT_TRUE(build_wave_tables(&plasma, &settings, 1024, 768));
     size_t bytes = 4 * (size_t)plasma.half_width * plasma.half_height;
     std::vector<uint8_t> even_distance(plasma.distance_table, plasma.distance_table + bytes);
     std::vector<uint8_t> even_sine(plasma.sine_table, plasma.sine_table + bytes);
-    free_wave_tables();
+    free_wave_tables(&plasma);
 
-    ASSERT_TRUE(build_wave_tables(1023, 767));
+    ASSERT_TRUE(build_wave_tables(&plasma, &settings, 1023, 767));
     EXPECT_EQ(plasma.half_width, 512);
     EXPECT_EQ(plasma.half_height, 384);
     EXPECT_EQ(std::vector<uint8_t>(plasma.distance_table, plasma.distance_table + bytes), even_distance);
@@ -95,11 +98,11 @@ TEST_F(WaveTables, OddSizesRoundUpToTheSameTables)
 
 TEST_F(WaveTables, TwoByTwoPlasmaHasOneSample)
 {
-    ASSERT_TRUE(build_wave_tables(2, 2));
+    ASSERT_TRUE(build_wave_tables(&plasma, &settings, 2, 2));
     EXPECT_EQ(plasma.half_width, 1);
     EXPECT_EQ(plasma.half_height, 1);
-    ASSERT_NE(get_plasma_field(), nullptr);
-    EXPECT_EQ(get_plasma_field(), plasma.plasma_field);
+    ASSERT_NE(get_plasma_field(&plasma), nullptr);
+    EXPECT_EQ(get_plasma_field(&plasma), plasma.plasma_field);
     // Element (1, 1) is the centre, built from r = 0.
     EXPECT_EQ(plasma.distance_table[3], 0);
     EXPECT_EQ(plasma.sine_table[3], 90);
@@ -128,28 +131,28 @@ TEST_F(WaveTables, SixteenBitConversionOfTheProducts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        live_settings.GlobalPlasmaSeedMultiplier = c.multiplier;
-        live_settings.PlasmaSeed1 = c.seed1;
-        live_settings.PlasmaSeed2 = c.seed2;
-        ASSERT_TRUE(build_wave_tables(128, 64));  // half height 32: scale 0.32
+        settings.GlobalPlasmaSeedMultiplier = c.multiplier;
+        settings.PlasmaSeed1 = c.seed1;
+        settings.PlasmaSeed2 = c.seed2;
+        ASSERT_TRUE(build_wave_tables(&plasma, &settings, 128, 64));  // half height 32: scale 0.32
         EXPECT_EQ(centre_row(plasma.distance_table, 3), c.distance_at_3);
         EXPECT_EQ(centre_row(plasma.distance_table, 50), c.distance_at_50);
         if (c.sine_at_3 >= 0) {
             EXPECT_EQ(centre_row(plasma.sine_table, 3), c.sine_at_3);
         }
-        free_wave_tables();
+        free_wave_tables(&plasma);
     }
 }
 
 TEST_F(WaveTables, FreeingIsSafeTwiceAndOnNothing)
 {
-    free_wave_tables();
-    ASSERT_TRUE(build_wave_tables(10, 10));
-    free_wave_tables();
+    free_wave_tables(&plasma);
+    ASSERT_TRUE(build_wave_tables(&plasma, &settings, 10, 10));
+    free_wave_tables(&plasma);
     EXPECT_EQ(plasma.plasma_field, nullptr);
     EXPECT_EQ(plasma.distance_table, nullptr);
     EXPECT_EQ(plasma.sine_table, nullptr);
-    free_wave_tables();
+    free_wave_tables(&plasma);
 }
 
 }  // namespace

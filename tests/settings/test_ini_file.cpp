@@ -20,14 +20,15 @@ protected:
     static void SetUpTestSuite() { ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0); }
 
     TempDir dir;
+    Settings settings;
 
-    // Makes `text` the configuration file and loads the live settings from it.
+    // Makes `text` the configuration file and loads `settings` from it.
     void load(const std::string& text)
     {
         dir.write("lumivort.ini", text);
-        memset(&live_settings, 0x55, sizeof live_settings);
+        memset(&settings, 0x55, sizeof settings);
         set_config_file(dir.file("lumivort.ini").c_str());
-        transfer_settings(false);
+        transfer_settings(&settings, false);
     }
 
     std::string save(const Settings& s)
@@ -35,8 +36,8 @@ protected:
         std::string path = dir.file("saved.ini");
         std::remove(path.c_str());
         set_config_file(path.c_str());
-        assign_settings(&live_settings, &s);
-        transfer_settings(true);
+        assign_settings(&settings, &s);
+        transfer_settings(&settings, true);
         flush_config_file();
         return dir.read("saved.ini");
     }
@@ -45,26 +46,26 @@ protected:
 TEST_F(IniFile, MissingFileGivesEveryDefault)
 {
     set_config_file(dir.file("none.ini").c_str());
-    memset(&live_settings, 0, sizeof live_settings);
-    transfer_settings(false);
+    memset(&settings, 0, sizeof settings);
+    transfer_settings(&settings, false);
     Settings expected;
     memset(&expected, 0, sizeof expected);
     assign_settings(&expected, &default_settings);
-    EXPECT_EQ(memcmp(&live_settings, &expected, sizeof expected), 0);
+    EXPECT_EQ(memcmp(&settings, &expected, sizeof expected), 0);
 }
 
 TEST_F(IniFile, DefaultsSurviveASaveAndLoadBitForBit)
 {
     save(default_settings);
-    memset(&live_settings, 0, sizeof live_settings);
+    memset(&settings, 0, sizeof settings);
     set_config_file(dir.file("saved.ini").c_str());
-    transfer_settings(false);
+    transfer_settings(&settings, false);
     Settings expected;
     memset(&expected, 0, sizeof expected);
     assign_settings(&expected, &default_settings);
-    EXPECT_EQ(memcmp(&live_settings, &expected, sizeof expected), 0);
-    EXPECT_EQ(live_settings.GlobalPlasmaSpeed, 3.333333f);
-    EXPECT_EQ(live_settings.PlasmaLissajous[2].Y.Frequency, -0.07162f);
+    EXPECT_EQ(memcmp(&settings, &expected, sizeof expected), 0);
+    EXPECT_EQ(settings.GlobalPlasmaSpeed, 3.333333f);
+    EXPECT_EQ(settings.PlasmaLissajous[2].Y.Frequency, -0.07162f);
 }
 
 TEST_F(IniFile, FreshFileLayout)
@@ -157,7 +158,7 @@ TEST_F(IniFile, ValuesAreReadAsTheLibraryAndTheListRuleSay)
     for (const ValueCase& c : value_cases) {
         SCOPED_TRACE(c.file);
         load(c.file);
-        c.check(live_settings);
+        c.check(settings);
     }
 }
 
@@ -165,18 +166,18 @@ TEST_F(IniFile, LongFileNameKeepsTheFirst260Characters)
 {
     std::string name(400, 'n');
     load("[IMAGESETTINGS]\nImageFileName = " + name + "\n");
-    EXPECT_EQ(std::string(live_settings.ImageFileName), name.substr(0, 260));
+    EXPECT_EQ(std::string(settings.ImageFileName), name.substr(0, 260));
 
     // A character that would not fit whole is left out, not cut in two.
     std::string accented = std::string(259, 'n') + "\xc3\xa9";
     load("[IMAGESETTINGS]\nImageFileName = " + accented + "\n");
-    EXPECT_EQ(std::string(live_settings.ImageFileName), std::string(259, 'n'));
+    EXPECT_EQ(std::string(settings.ImageFileName), std::string(259, 'n'));
     std::string euros = std::string(258, 'n') + "\xe2\x82\xac";
     load("[IMAGESETTINGS]\nImageFileName = " + euros + "\n");
-    EXPECT_EQ(std::string(live_settings.ImageFileName), std::string(258, 'n'));
+    EXPECT_EQ(std::string(settings.ImageFileName), std::string(258, 'n'));
     std::string fits = std::string(257, 'n') + "\xe2\x82\xac";
     load("[IMAGESETTINGS]\nImageFileName = " + fits + "\n");
-    EXPECT_EQ(std::string(live_settings.ImageFileName), fits);
+    EXPECT_EQ(std::string(settings.ImageFileName), fits);
 }
 
 TEST_F(IniFile, TinyFloatsSaveAsZeroAndEmptyTextsAsDefaults)
@@ -189,17 +190,17 @@ TEST_F(IniFile, TinyFloatsSaveAsZeroAndEmptyTextsAsDefaults)
     EXPECT_NE(text.find("GlobalSpeed = -0.000000\n"), std::string::npos);
     EXPECT_EQ(text.find("ImageFileName"), std::string::npos);
     set_config_file(dir.file("saved.ini").c_str());
-    transfer_settings(false);
-    EXPECT_EQ(live_settings.GlobalSpeed, 0.0f);
-    EXPECT_STREQ(live_settings.ImageFileName, "lv_patrn.png");
+    transfer_settings(&settings, false);
+    EXPECT_EQ(settings.GlobalSpeed, 0.0f);
+    EXPECT_STREQ(settings.ImageFileName, "lv_patrn.png");
 }
 
 TEST_F(IniFile, CommentsAndForeignKeysSurviveASave)
 {
     dir.write("saved.ini", "# my comment\n[graphics]\ndisable_vsync = yes\n[PLASMASETTINGS]\nMyKey = 5\n");
     set_config_file(dir.file("saved.ini").c_str());
-    assign_settings(&live_settings, &default_settings);
-    transfer_settings(true);
+    assign_settings(&settings, &default_settings);
+    transfer_settings(&settings, true);
     flush_config_file();
     std::string text = dir.read("saved.ini");
     EXPECT_NE(text.find("# my comment\n"), std::string::npos);
@@ -230,16 +231,16 @@ TEST_F(SaveBesideExecutable, PathIsTheExecutablesFolder)
 
 TEST_F(SaveBesideExecutable, SaveReportsWhetherTheFileWasWritten)
 {
-    assign_settings(&live_settings, &default_settings);
-    live_settings.Intensity = 200;
-    EXPECT_TRUE(save_settings());
-    select_ini_file(true);
-    EXPECT_EQ(live_settings.Intensity, 200);
+    assign_settings(&settings, &default_settings);
+    settings.Intensity = 200;
+    EXPECT_TRUE(save_settings(&settings));
+    select_ini_file(&settings);
+    EXPECT_EQ(settings.Intensity, 200);
 
     // A folder in the file's place cannot be written, even by root.
     std::filesystem::remove_all(path);
     std::filesystem::create_directory(path);
-    EXPECT_FALSE(save_settings());
+    EXPECT_FALSE(save_settings(&settings));
     EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 

@@ -33,14 +33,18 @@ std::string old_text()
     return text;
 }
 
-void make_long_settings()
+// The defaults with every text field as long as it may be.
+Settings long_settings()
 {
-    assign_settings(&live_settings, &default_settings);
-    live_settings.Intensity = 200;
+    Settings settings;
+    construct_settings(&settings);
+    assign_settings(&settings, &default_settings);
+    settings.Intensity = 200;
     std::string name(FILE_NAME_SIZE - 1, 'n');
-    snprintf(live_settings.settingsname, SETTINGS_NAME_SIZE, "%s", name.c_str());
-    snprintf(live_settings.ImageFileName, FILE_NAME_SIZE, "%s", name.c_str());
-    snprintf(live_settings.ExternalPaletteFileName, FILE_NAME_SIZE, "%s", name.c_str());
+    snprintf(settings.settingsname, SETTINGS_NAME_SIZE, "%s", name.c_str());
+    snprintf(settings.ImageFileName, FILE_NAME_SIZE, "%s", name.c_str());
+    snprintf(settings.ExternalPaletteFileName, FILE_NAME_SIZE, "%s", name.c_str());
+    return settings;
 }
 
 std::set<std::string> names_in(const std::string& folder)
@@ -91,8 +95,8 @@ TEST_F(IniSave, ReplacesTheFileThroughItsLinkKeepingModeAndForeignLines)
         if (c.link)
             fs::create_symlink(link_text, ini);
 
-        make_long_settings();
-        ASSERT_TRUE(save_settings_to(ini.c_str())) << c.name;
+        const Settings settings = long_settings();
+        ASSERT_TRUE(save_settings_to(&settings, ini.c_str())) << c.name;
 
         if (c.link) {
             EXPECT_TRUE(fs::is_symlink(ini)) << c.name;
@@ -158,8 +162,8 @@ TEST_F(FullDisk, LeavesTheOldFileByteForByteAndSaysSo)
     for (long free_pages : {0L, 1L}) {
         dir.write("disk/lumivort.ini", old_text());
         fill_leaving(free_pages);
-        make_long_settings();
-        EXPECT_FALSE(save_settings_to((disk + "/lumivort.ini").c_str())) << free_pages << " pages free";
+        const Settings settings = long_settings();
+        EXPECT_FALSE(save_settings_to(&settings, (disk + "/lumivort.ini").c_str())) << free_pages << " pages free";
         EXPECT_EQ(dir.read("disk/lumivort.ini"), old_text()) << free_pages << " pages free";
         EXPECT_EQ(names_in(disk), (std::set<std::string>{"filler", "lumivort.ini"})) << free_pages;
     }
@@ -180,8 +184,8 @@ TEST_F(IniSave, FolderThatCannotBeWrittenLeavesTheOldFileAndSaysSo)
     if (child == 0) {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
             _exit(77);
-        make_long_settings();
-        _exit(save_settings_to((folder + "/lumivort.ini").c_str()) ? 1 : 0);
+        const Settings settings = long_settings();
+        _exit(save_settings_to(&settings, (folder + "/lumivort.ini").c_str()) ? 1 : 0);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);

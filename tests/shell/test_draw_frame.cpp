@@ -3,7 +3,6 @@
 // palette sent at the end.
 #include "../plasma/render_fixture.h"
 #include "display/display_state.h"
-#include "image/image_source.h"
 #include "plasma/plasma_motion.h"
 #include "plasma/wave_tables.h"
 #include "shell/frame.h"
@@ -15,23 +14,25 @@ protected:
     void SetUp() override
     {
         RenderTest::SetUp();
-        saved_display = display;
-        saved_image = image_record;
-        live_settings.ImageSource = NoImage;
-        live_settings.Intensity = 0;  // a folded field is then 127 throughout
-        live_settings.IntensityRiseTime = 0.0f;
-        live_settings.DisplayStats = 0;
+        settings.ImageSource = NoImage;
+        settings.Intensity = 0;  // a folded field is then 127 throughout
+        settings.IntensityRiseTime = 0.0f;
+        settings.DisplayStats = 0;
     }
     void TearDown() override
     {
-        free_wave_tables();
-        display = saved_display;
-        image_record = saved_image;
+        free_wave_tables(&plasma);
+        init_colour_space_image(&run->image_record);  // the fixture's image, not the run's
+        free_plasma_run(run);
         RenderTest::TearDown();
     }
 
-    DisplayState saved_display;
-    ColourSpaceImage saved_image;
+    // The run that draws the frame; its records stand in for the fixture's.
+    PlasmaRun* run = create_plasma_run(&default_settings);
+    Settings& settings = run->settings;
+    PlasmaState& plasma = run->plasma;
+    ColourTable& colours = run->colours;
+    DisplayState& display = run->display;
 };
 
 TEST_F(DrawFrame, PaletteAndIntensityByConfiguration)
@@ -52,34 +53,35 @@ TEST_F(DrawFrame, PaletteAndIntensityByConfiguration)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        live_settings.PaletteSource = c.palette_source;
-        live_settings.FullIntensityWrap = c.full_wrap;
-        live_settings.PlasmaColourSpaceStimulationWave[0].Amplitude = 1.0f;
-        live_settings.FunkyPaletteEffectColourSpace = 1;
-        clut_active = c.clut;
-        ASSERT_TRUE(build_wave_tables(16, 16));
-        reset_intensity(60);
-        init_colour_waves();
+        settings.PaletteSource = c.palette_source;
+        settings.FullIntensityWrap = c.full_wrap;
+        settings.PlasmaColourSpaceStimulationWave[0].Amplitude = 1.0f;
+        settings.FunkyPaletteEffectColourSpace = 1;
+        colours.clut_active = c.clut;
+        ASSERT_TRUE(build_wave_tables(&plasma, &settings, 16, 16));
+        reset_intensity(&plasma, &settings, 60);
+        init_colour_waves(&plasma, &settings);
         // Marks that only a rebuild overwrites.
         for (int i = 0; i < 256; i++)
-            colour_table[i] = RGB{1, 2, 3, 0};
-        palette_dirty = false;
+            colours.colour_table[i] = RGB{1, 2, 3, 0};
+        colours.palette_dirty = false;
         display.draw_target = bitmap(8, 16, 16, 0xA5);
         display.effective_rendering_type = DoubleBuffered;
 
-        draw_frame(WindowTarget);
+        draw_frame(run, WindowTarget);
 
-        bool rebuilt = !(colour_table[0].r == 1 && colour_table[0].g == 2 && colour_table[0].b == 3);
+        const RGB& first = colours.colour_table[0];
+        bool rebuilt = !(first.r == 1 && first.g == 2 && first.b == 3);
         EXPECT_EQ(rebuilt, c.simple_built || c.funky_built);
         if (c.simple_built) {
             // Intensity 0: every entry is grey 127, in 6-bit palette values.
-            EXPECT_EQ(colour_table[200].r, 127 >> 2);
-            EXPECT_EQ(colour_table[200].b, 127 >> 2);
+            EXPECT_EQ(colours.colour_table[200].r, 127 >> 2);
+            EXPECT_EQ(colours.colour_table[200].b, 127 >> 2);
         }
         // Only the simple palette consumes the change.
         EXPECT_EQ(plasma.intensity_changed == 0, c.simple_built);
         // A rebuilt palette was sent at the end of the preview frame.
-        EXPECT_FALSE(palette_dirty);
+        EXPECT_FALSE(colours.palette_dirty);
 
         int folded = 0;
         for (int i = 0; i < 64; i++)
@@ -87,25 +89,25 @@ TEST_F(DrawFrame, PaletteAndIntensityByConfiguration)
         EXPECT_EQ(folded == 64, c.field_folded);
         // The 8 bpp frame holds the field bytes.
         EXPECT_EQ(pixel(display.draw_target, 3, 5), plasma.plasma_field[2 * 8 + 1]);
-        free_wave_tables();
+        free_wave_tables(&plasma);
     }
 }
 
 // With an image the palettes are left alone, the field is centred on 0.
 TEST_F(DrawFrame, ImageFrameLeavesThePaletteAlone)
 {
-    live_settings.ImageSource = BuiltInImage;
-    live_settings.PaletteSource = FunkyPalette;
-    live_settings.UseColorSpace = 1;
-    ASSERT_TRUE(build_wave_tables(4, 4));
-    reset_intensity(60);
+    settings.ImageSource = BuiltInImage;
+    settings.PaletteSource = FunkyPalette;
+    settings.UseColorSpace = 1;
+    ASSERT_TRUE(build_wave_tables(&plasma, &settings, 4, 4));
+    reset_intensity(&plasma, &settings, 60);
     set_image(4, 4, 0x00800000);  // red 128
-    image_record = image;
-    palette_dirty = false;
+    run->image_record = image;
+    colours.palette_dirty = false;
     display.draw_target = bitmap(32, 4, 4, 0xA5);
     display.effective_rendering_type = DoubleBuffered;
-    draw_frame(WindowTarget);  // a preview frame: no screen to copy to
-    EXPECT_FALSE(palette_dirty);
+    draw_frame(run, WindowTarget);  // a preview frame: no screen to copy to
+    EXPECT_FALSE(colours.palette_dirty);
     EXPECT_EQ(plasma.plasma_field[0], 0);
     EXPECT_EQ(pixel(display.draw_target, 3, 3), 0x800000u);
     EXPECT_NE(plasma.intensity_changed, 0);

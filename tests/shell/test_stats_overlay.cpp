@@ -10,12 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "colour/colour_table.h"
-#include "display/display_state.h"
-#include "display/run_control.h"
-#include "plasma/plasma_state.h"
 #include "settings/settings.h"
-#include "shell/screensaver_run.h"
+#include "shell/plasma_run.h"
 #include "shell/stats_overlay.h"
 
 namespace {
@@ -34,46 +30,51 @@ protected:
     static void SetUpTestSuite() { ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0); }
     void SetUp() override
     {
-        assign_settings(&live_settings, &default_settings);
-        strcpy(live_settings.settingsname, "Test settings");
-        live_settings.ImageSource = NoImage;
-        live_settings.PaletteSource = SimplePalette;
-        live_settings.IntensityRiseTime = 0.0f;
-        display.effective_rendering_type = DoubleBuffered;
-        display.refresh_rate = 60;
-        display.refresh_rate_guessed = true;
-        clut_active = false;
-        fps_count = 57;
-        run_control.frame_ticks = 2;
-        plasma.current_intensity = 0x60;
+        free_plasma_run(run);
+        run = create_plasma_run(&default_settings);
+        Settings& settings = run->settings;
+        strcpy(settings.settingsname, "Test settings");
+        settings.ImageSource = NoImage;
+        settings.PaletteSource = SimplePalette;
+        settings.IntensityRiseTime = 0.0f;
+        run->display.effective_rendering_type = DoubleBuffered;
+        run->display.refresh_rate = 60;
+        run->display.refresh_rate_guessed = true;
+        run->colours.clut_active = false;
+        run->fps_count = 57;
+        run->control.frame_ticks = 2;
+        run->plasma.current_intensity = 0x60;
         _wait_for_vsync = FALSE;
     }
+    ~StatsOverlay() override { free_plasma_run(run); }
     void TearDown() override
     {
-        if (display.draw_target)
-            destroy_bitmap(display.draw_target);
-        display.draw_target = nullptr;
+        if (run->display.draw_target)
+            destroy_bitmap(run->display.draw_target);
+        run->display.draw_target = nullptr;
     }
+
+    PlasmaRun* run = nullptr;
 
     // Draws the overlay on a grey bitmap of `depth` and the expected lines on
     // another; they must be the same pixel for pixel.
     void expect_overlay(int depth, const std::vector<Line>& lines, const char* what)
     {
         BITMAP* expected = create_bitmap_ex(depth, W, H);
-        display.draw_target = create_bitmap_ex(depth, W, H);
+        run->display.draw_target = create_bitmap_ex(depth, W, H);
         int grey = makecol_depth(depth, 48, 48, 48);
         clear_to_color(expected, grey);
-        clear_to_color(display.draw_target, grey);
+        clear_to_color(run->display.draw_target, grey);
 
         for (const Line& l : lines)
             textout_ex(expected, font, l.text.c_str(), l.x, l.y, makecol_depth(depth, l.r, l.g, l.b),
                        l.black_background ? makecol_depth(depth, 0, 0, 0) : -1);
-        draw_stats_overlay(WindowTarget);
+        draw_stats_overlay(run, WindowTarget);
 
         int differing = 0, first_x = -1, first_y = -1;
         for (int y = 0; y < H; y++)
             for (int x = 0; x < W; x++)
-                if (getpixel(expected, x, y) != getpixel(display.draw_target, x, y)) {
+                if (getpixel(expected, x, y) != getpixel(run->display.draw_target, x, y)) {
                     if (!differing++)
                         first_x = x, first_y = y;
                 }
@@ -114,28 +115,29 @@ TEST_F(StatsOverlay, ColouringAndIntensityLines)
 {
     struct Case {
         const char* what;
-        void (*configure)();
+        void (*configure)(PlasmaRun* run);
         const char* colouring;
         const char* last;
     } cases[] = {
-        {"table in true colour", [] { clut_active = true; }, "Software CLUT", "Intensity: 0x60"},
-        {"funky palette", [] { live_settings.PaletteSource = FunkyPalette; }, "Displaying raw plasma",
+        {"table in true colour", [](PlasmaRun* r) { r->colours.clut_active = true; }, "Software CLUT",
+         "Intensity: 0x60"},
+        {"funky palette", [](PlasmaRun* r) { r->settings.PaletteSource = FunkyPalette; }, "Displaying raw plasma",
          "Funky Palette effect or custom palette"},
-        {"wrap", [] { live_settings.FullIntensityWrap = -1; }, "Displaying raw plasma",
+        {"wrap", [](PlasmaRun* r) { r->settings.FullIntensityWrap = -1; }, "Displaying raw plasma",
          "Full intensity plasma wrap"},
-        {"rise", [] { live_settings.IntensityRiseTime = 2.0f; }, "Displaying raw plasma",
+        {"rise", [](PlasmaRun* r) { r->settings.IntensityRiseTime = 2.0f; }, "Displaying raw plasma",
          "Intensity: 0x60 ( -> 0x60 )"},
         {"small values padded with a space",
-         [] {
-             plasma.current_intensity = 0x6;
-             live_settings.Intensity = 0x0C;
-             live_settings.IntensityRiseTime = 1.0f;
+         [](PlasmaRun* r) {
+             r->plasma.current_intensity = 0x6;
+             r->settings.Intensity = 0x0C;
+             r->settings.IntensityRiseTime = 1.0f;
          },
          "Displaying raw plasma", "Intensity: 0x 6 ( -> 0x C )"},
     };
     for (const Case& c : cases) {
         SetUp();
-        c.configure();
+        c.configure(run);
         expect_overlay(32, common_lines(32, c.colouring, c.last), c.what);
         TearDown();
     }
@@ -150,12 +152,13 @@ TEST_F(StatsOverlay, ImageColourSpaceLabelAndFlags)
     } cases[] = {{1, "RGB:", "1 0 -1"}, {2, "HSV:", "-1 0 0"}, {3, "HLS:", "0 1 -1"}, {7, "???:", nullptr}};
     for (const Case& c : cases) {
         SetUp();
-        live_settings.ImageSource = Desktop;
-        live_settings.UseColorSpace = c.space;
+        Settings& settings = run->settings;
+        settings.ImageSource = Desktop;
+        settings.UseColorSpace = c.space;
         const int32_t rgb[3] = {1, 0, -1}, hsv[3] = {-1, 0, 0}, hls[3] = {0, 1, -1};
-        memcpy(live_settings.ColorSpaceFlags_RGB, rgb, sizeof rgb);
-        memcpy(live_settings.ColorSpaceFlags_HSV, hsv, sizeof hsv);
-        memcpy(live_settings.ColorSpaceFlags_HLS, hls, sizeof hls);
+        memcpy(settings.ColorSpaceFlags_RGB, rgb, sizeof rgb);
+        memcpy(settings.ColorSpaceFlags_HSV, hsv, sizeof hsv);
+        memcpy(settings.ColorSpaceFlags_HLS, hls, sizeof hls);
         std::vector<Line> lines = common_lines(32, c.label, "Intensity: 0x60");
         if (c.flags)
             lines.push_back({56, 88, c.flags, 255, 255, 255, false});
@@ -173,9 +176,9 @@ TEST_F(StatsOverlay, RenderingTypeNamesAndVsync)
                  {0, "Unknown rendering type"}};
     for (const Case& c : cases) {
         SetUp();
-        display.effective_rendering_type = c.type;
-        display.refresh_rate = 75;
-        display.refresh_rate_guessed = false;
+        run->display.effective_rendering_type = c.type;
+        run->display.refresh_rate = 75;
+        run->display.refresh_rate_guessed = false;
         _wait_for_vsync = TRUE;
         std::vector<Line> lines = common_lines(32, "Displaying raw plasma", "Intensity: 0x60");
         lines[6] = {16, 48, "75 Hz", 255, 255, 255, false};

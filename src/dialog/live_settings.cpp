@@ -1,0 +1,3 @@
+#include "dialog/live_settings.h"
+
+Settings live_settings;

@@ -1,3 +1,0 @@
-#include "plasma/plasma_state.h"
-
-PlasmaState plasma = {};

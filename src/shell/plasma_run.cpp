@@ -1,0 +1,21 @@
+#include "shell/plasma_run.h"
+
+PlasmaRun* create_plasma_run(const Settings* settings)
+{
+    PlasmaRun* run = new PlasmaRun();
+    construct_settings(&run->settings);
+    assign_settings(&run->settings, settings);
+    init_colour_table(&run->colours);
+    init_source_image(&run->source);
+    init_colour_space_image(&run->image_record);
+    return run;
+}
+
+void free_plasma_run(PlasmaRun* run)
+{
+    if (!run)
+        return;
+    release_colour_table(&run->colours);
+    forget_desktop_capture(&run->source);
+    delete run;
+}

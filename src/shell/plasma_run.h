@@ -1,0 +1,29 @@
+// One run's plasma: everything its frames are drawn from, in records that
+// the role creates, owns and frees. A process may hold several at once (one
+// per Wayland output), so nothing here is shared between runs.
+#pragma once
+
+#include "colour/colour_table.h"
+#include "display/display_state.h"
+#include "display/run_control.h"
+#include "image/image_source.h"
+#include "plasma/plasma_state.h"
+#include "plasma/render_scratch.h"
+#include "settings/settings.h"
+
+struct PlasmaRun {
+    Settings settings;  // the run's own copy, taken when it is created
+    RunControl control;
+    DisplayState display;
+    ColourTable colours;
+    SourceImage source;
+    ColourSpaceImage image_record;  // the prepared image; its size is the plasma size when it holds pixels
+    PlasmaState plasma;
+    RenderScratch scratch;
+    int fps_count;  // frames drawn during the last ten tenths of a second (for the overlay)
+};
+
+// A run with `settings` and nothing built yet.
+PlasmaRun* create_plasma_run(const Settings* settings);
+// After end_run; null is allowed. Frees what the source keeps of the desktop.
+void free_plasma_run(PlasmaRun* run);

@@ -1,0 +1,129 @@
+// Two runs in one process, as the Wayland outputs are: drawn in turn, frame
+// by frame, each gives the very frames it gives when drawn alone.
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "plasma/plasma_motion.h"
+#include "shell/frame.h"
+#include "shell/plasma_run.h"
+#include "shell/run_setup.h"
+
+namespace {
+
+// Ticks of 1/60 s before each frame: a first frame as prepared, then uneven steps.
+const float TICKS[] = {0.0f, 1.0f, 1.111111f, 2.5f, 0.25f, 7.0f};
+
+struct RunSpec {
+    const char* name;
+    int width, height;
+    int image_source;     // NoImage or BuiltInImage
+    int palette_source;   // of a run without an image
+    int colour_space;     // of a run with one
+    bool modulate_hue;    // else the default flags (an HLS image keeps its planes)
+    float rise_time;      // seconds to full intensity
+    bool stats;           // the overlay, with the run's own figures
+};
+
+Settings settings_of(const RunSpec& spec)
+{
+    Settings s;
+    construct_settings(&s);
+    assign_settings(&s, &default_settings);
+    s.ImageSource = spec.image_source;
+    s.PaletteSource = spec.palette_source;
+    s.UseColorSpace = spec.colour_space;
+    if (spec.modulate_hue)
+        s.ColorSpaceFlags_HLS[0] = s.ColorSpaceFlags_HSV[0] = -1;
+    s.IntensityRiseTime = spec.rise_time;
+    s.DisplayStats = spec.stats ? -1 : 0;
+    return s;
+}
+
+std::vector<uint8_t> frame_bytes(const PlasmaRun* run)
+{
+    const BITMAP* b = run->display.draw_target;
+    std::vector<uint8_t> bytes;
+    for (int y = 0; y < b->h; y++)
+        bytes.insert(bytes.end(), b->line[y], b->line[y] + (size_t)b->w * 4);
+    return bytes;
+}
+
+PlasmaRun* start(const RunSpec& spec)
+{
+    const Settings s = settings_of(spec);
+    PlasmaRun* run = create_plasma_run(&s);
+    // A window's run: a 32-bpp memory bitmap, no screen.
+    EXPECT_TRUE(start_run(run, false, spec.width, spec.height, 32)) << spec.name;
+    return run;
+}
+
+// The run's frame `k`, as a window run draws it. The overlay shows the
+// run's own count, which differs between the runs of a case.
+std::vector<uint8_t> next_frame(PlasmaRun* run, int k, int fps_count)
+{
+    advance_time(&run->plasma, &run->settings, TICKS[k], run->display.refresh_rate);
+    run->fps_count = fps_count;
+    draw_frame(run, WindowTarget);
+    return frame_bytes(run);
+}
+
+void finish(PlasmaRun* run)
+{
+    end_run(run, false);
+    free_plasma_run(run);
+}
+
+std::vector<std::vector<uint8_t>> frames_alone(const RunSpec& spec, int fps_base)
+{
+    std::vector<std::vector<uint8_t>> frames;
+    PlasmaRun* run = start(spec);
+    for (int k = 0; k < (int)(sizeof TICKS / sizeof TICKS[0]); k++)
+        frames.push_back(next_frame(run, k, fps_base + k));
+    finish(run);
+    return frames;
+}
+
+class PlasmaRuns : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0); }
+};
+
+TEST_F(PlasmaRuns, InterleavedFramesEqualEachRunDrawnAlone)
+{
+    struct Case {
+        RunSpec a, b;
+    };
+    const Case cases[] = {
+        {{"funky palette", 64, 48, NoImage, FunkyPalette, ColourSpaceHLS, false, 0.0f, false},
+         {"HLS image", 40, 30, BuiltInImage, FunkyPalette, ColourSpaceHLS, false, 0.0f, false}},
+        {{"simple palette, rising", 50, 34, NoImage, SimplePalette, ColourSpaceHLS, false, 1.0f, false},
+         {"HLS image, hue modulated", 72, 40, BuiltInImage, FunkyPalette, ColourSpaceHLS, true, 0.0f, false}},
+        {{"funky palette, overlay", 320, 120, NoImage, FunkyPalette, ColourSpaceHLS, false, 0.0f, true},
+         {"HLS image, overlay", 256, 112, BuiltInImage, FunkyPalette, ColourSpaceHLS, false, 1.0f, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a.name) + " with " + c.b.name);
+        const int fps_a = 0, fps_b = 50;
+        const std::vector<std::vector<uint8_t>> alone_a = frames_alone(c.a, fps_a), alone_b = frames_alone(c.b, fps_b);
+        // Each run moves: equal frames prove nothing if they never change.
+        ASSERT_TRUE(alone_a.front() != alone_a.back());
+        ASSERT_TRUE(alone_b.front() != alone_b.back());
+
+        PlasmaRun* a = start(c.a);
+        PlasmaRun* b = start(c.b);
+        for (int k = 0; k < (int)alone_a.size(); k++) {
+            EXPECT_TRUE(next_frame(a, k, fps_a + k) == alone_a[k]) << c.a.name << ", frame " << k;
+            EXPECT_TRUE(next_frame(b, k, fps_b + k) == alone_b[k]) << c.b.name << ", frame " << k;
+        }
+        finish(b);
+        finish(a);
+    }
+}
+
+}  // namespace
