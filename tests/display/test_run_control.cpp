@@ -42,6 +42,24 @@ TEST_F(RunControlTest, SwitchAwayAndCloseLatch)
     EXPECT_TRUE(should_stop(&run_control));
 }
 
+// An image preparation stops through its own run's control: the full-screen
+// one on what should_stop sees, a window's only on its own close request.
+TEST_F(RunControlTest, PreparationsStopThroughTheirOwnRun)
+{
+    RunControl window;
+    window.display_active = false;  // means nothing to a window
+    const CancelTest window_test = stop_on_request(&window), full_screen_test = stop_on_input(&run_control);
+    EXPECT_FALSE(cancelled(window_test));
+    EXPECT_FALSE(cancelled(full_screen_test));
+
+    on_close_button();  // the full-screen run's request
+    EXPECT_TRUE(cancelled(full_screen_test));
+    EXPECT_FALSE(cancelled(window_test));
+
+    window.quit_requested = true;
+    EXPECT_TRUE(cancelled(window_test));
+}
+
 TEST_F(RunControlTest, TickCountersLoseNothingUnderContention)
 {
     run_control.frame_ticks = 0;
