@@ -6,7 +6,6 @@
 
 #include "dialog/live_settings.h"
 #include "resources/dialog_ids.h"
-#include "settings/settings.h"
 #include "system/linked_library.h"
 
 // allegro_id of the linked library reads "Allegro <version>, <platform>".

@@ -2,7 +2,6 @@
 
 #include "dialog/live_settings.h"
 #include "resources/dialog_ids.h"
-#include "settings/settings.h"
 #include "win_dialogs/dialog_manager.h"
 
 static void enable(HWND dialog, int id, bool on)

@@ -5,7 +5,6 @@
 #include "dialog/live_settings.h"
 #include "display/depths.h"
 #include "resources/dialog_ids.h"
-#include "settings/settings.h"
 #include "win_dialogs/dialog_manager.h"
 #include "win_dialogs/message_box.h"
 

@@ -14,7 +14,6 @@
 #include "resources/dialog_ids.h"
 #include "resources/dialog_templates.h"
 #include "settings/ini_file.h"
-#include "settings/settings.h"
 #include "win_dialogs/dialog_template.h"
 #include "win_dialogs/dropped_files.h"
 #include "win_dialogs/message_box.h"

@@ -1,7 +1,6 @@
 #include "display/display_setup.h"
 
 #include "display/mode_limits.h"
-#include "display/run_control.h"
 #include "fullscreen/allegro_x11.h"
 #include "settings/settings.h"
 

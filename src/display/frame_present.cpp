@@ -3,8 +3,6 @@
 #include <allegro.h>
 #include <allegro/internal/aintern.h>
 
-#include "colour/colour_table.h"
-#include "display/display_state.h"
 #include "fullscreen/screen_alias.h"
 #include "fullscreen/tick_wake.h"
 #include "settings/settings.h"

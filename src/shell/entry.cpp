@@ -6,7 +6,6 @@
 
 #include "dialog/live_settings.h"
 #include "dialog/settings_dialog.h"
-#include "settings/settings.h"
 #include "shell/preview.h"
 #include "shell/screensaver_run.h"
 #include "shell/wayland_run.h"

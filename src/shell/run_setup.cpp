@@ -10,8 +10,6 @@
 #include "colour/colour_table.h"
 #include "display/depths.h"
 #include "display/display_setup.h"
-#include "display/display_state.h"
-#include "display/run_control.h"
 #include "fullscreen/screen_alias.h"
 #include "image/image_file_loader.h"
 #include "image/image_source.h"

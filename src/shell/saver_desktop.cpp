@@ -10,7 +10,6 @@
 #include "desktop/wallpaper.h"
 #include "dialog/live_settings.h"
 #include "image/image_file_loader.h"
-#include "settings/settings.h"
 
 namespace {
 

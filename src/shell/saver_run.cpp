@@ -9,7 +9,6 @@
 
 #include "dialog/live_settings.h"
 #include "display/library_start.h"
-#include "settings/settings.h"
 #include "shell/entry.h"
 #include "shell/saver_desktop.h"
 #include "shell/screensaver_run.h"

@@ -8,7 +8,6 @@
 #include "fullscreen/allegro_background.h"
 #include "fullscreen/allegro_x11.h"
 #include "plasma/plasma_motion.h"
-#include "settings/settings.h"
 #include "shell/entry.h"
 #include "shell/fps_ring.h"
 #include "shell/frame.h"

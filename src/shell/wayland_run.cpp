@@ -12,8 +12,6 @@
 #include "display/library_start.h"
 #include "image/image_source.h"
 #include "plasma/plasma_motion.h"
-#include "settings/settings.h"
-#include "shell/engine_records.h"
 #include "shell/fps_ring.h"
 #include "shell/frame.h"
 #include "shell/frame_report.h"
@@ -23,7 +21,6 @@
 #include "system/termination_signals.h"
 #include "wayland/wayland_overlay.h"
 #include "x11/window_frame.h"
-#include "x11/window_image.h"
 
 namespace {
 

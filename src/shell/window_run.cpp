@@ -7,11 +7,9 @@
 
 #include "dialog/live_settings.h"
 #include "plasma/plasma_motion.h"
-#include "plasma/plasma_state.h"
 #include "shell/frame.h"
 #include "shell/frame_report.h"
 #include "shell/run_setup.h"
-#include "shell/screensaver_run.h"
 #include "system/monotonic_clock.h"
 #include "system/termination_signals.h"
 #include "x11/window_frame.h"
