@@ -1,10 +1,6 @@
 // The wallpaper as the desktops' own settings files name it (Xfce, KDE
 // Plasma, LXQt, nitrogen), read with tolerant parsers: a file of any content
 // gives a name or nothing.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -14,6 +10,7 @@
 #include <vector>
 
 #include "desktop/wallpaper.h"
+#include "system/whole_file.h"
 
 namespace {
 
@@ -294,23 +291,7 @@ std::string wallpaper_from_nitrogen(const std::string& text)
 
 bool read_settings_file(const std::string& path, std::string* text)
 {
-    // Without blocking: a FIFO in the file's place must not hang the saver.
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= MAX_SETTINGS_FILE_BYTES;
-    if (ok) {
-        text->assign((size_t)st.st_size, '\0');
-        size_t done = 0;
-        while (done < text->size()) {
-            ssize_t n = read(fd, &(*text)[done], text->size() - done);
-            if (n <= 0)
-                break;
-            done += (size_t)n;
-        }
-        text->resize(done);
-    }
-    close(fd);
-    return ok;
+    // A read cut short still gives what came before it.
+    WholeFileStatus status = read_whole_file(path.c_str(), MAX_SETTINGS_FILE_BYTES, text);
+    return status == WholeFileRead || status == WholeFileReadFailed;
 }

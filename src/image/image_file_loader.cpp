@@ -9,45 +9,10 @@
 #include <jpgalleg.h>
 #include <loadpng.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "image/image_file_checks.h"
-
-// Reads the whole file, or fails: not a regular file, too large, or a read
-// error. A FIFO or device opened with O_NONBLOCK cannot block the open, and
-// fstat turns it away before any read.
-static unsigned char* read_regular_file(const char* name, size_t* size)
-{
-    struct stat st;
-    if (stat(name, &st) != 0 || !S_ISREG(st.st_mode))
-        return nullptr;
-    int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return nullptr;
-    unsigned char* data = nullptr;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= MAX_IMAGE_FILE_BYTES) {
-        // One byte more than announced shows a file that grew meanwhile.
-        size_t capacity = (size_t)st.st_size + 1, used = 0;
-        data = (unsigned char*)malloc(capacity);
-        while (data) {
-            ssize_t n = read(fd, data + used, capacity - used);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 || (n > 0 && used + n == capacity)) {
-                free(data);
-                data = nullptr;
-            } else if (n == 0) {
-                break;
-            } else {
-                used += n;
-            }
-        }
-        *size = used;
-    }
-    close(fd);
-    return data;
-}
+#include "system/whole_file.h"
 
 // JPGalleg's entropy decoder steps on past the end of its input, unchecked,
 // when a scan is cut short. Behind the data it gets a run of 0xFF: all-ones
@@ -118,13 +83,10 @@ BITMAP* load_image_file(const char* name, RGB* palette)
 {
     if (image_file_type(name) == ImageFileUnknown)
         return nullptr;
-    size_t size = 0;
-    unsigned char* data = read_regular_file(name, &size);
-    if (!data)
+    std::string data;
+    if (read_whole_file(name, MAX_IMAGE_FILE_BYTES, &data) != WholeFileRead)
         return nullptr;
-    BITMAP* bmp = load_image_bytes(name, data, size, palette);
-    free(data);
-    return bmp;
+    return load_image_bytes(name, (const unsigned char*)data.data(), data.size(), palette);
 }
 
 bool load_image_palette(const char* name, RGB* palette)

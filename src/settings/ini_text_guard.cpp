@@ -1,11 +1,9 @@
 #include "settings/ini_text_guard.h"
 
 #include <allegro.h>
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "system/whole_file.h"
 
 namespace {
 
@@ -36,37 +34,6 @@ size_t sequence_length(const unsigned char* p, size_t n)
     if (v < min || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
         return 0;
     return len;
-}
-
-enum FileKind { FileMissing, FileRegular, FileOther };
-
-FileKind read_text(const char* path, std::string* text)
-{
-    struct stat st;
-    if (stat(path, &st) != 0)
-        return errno == ENOENT ? FileMissing : FileOther;
-    if (!S_ISREG(st.st_mode))
-        return FileOther;
-    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return FileOther;
-    FileKind kind = FileOther;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        kind = FileRegular;
-        char buffer[65536];
-        for (;;) {
-            ssize_t n = read(fd, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                kind = FileOther;
-            if (n <= 0)
-                break;
-            text->append(buffer, (size_t)n);
-        }
-    }
-    close(fd);
-    return kind;
 }
 
 // Allegro's line reader grows its line buffer (256 bytes, then doubled) only
@@ -158,15 +125,15 @@ std::string config_text_for_reader(const char* data, size_t size)
 void select_config_safely(const char* path, bool repair_file)
 {
     std::string text;
-    switch (read_text(path, &text)) {
-    case FileMissing:
+    switch (read_whole_file(path, WHOLE_FILE_NO_LIMIT, &text)) {
+    case WholeFileMissing:
         set_config_file(path);
         return;
-    case FileOther:
+    case WholeFileRead:
+        break;
+    default:
         set_config_data("", 0);
         return;
-    case FileRegular:
-        break;
     }
     std::string repaired = config_text_for_reader(text.data(), text.size());
     if (repaired == text) {

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "system/whole_file.h"
+
 namespace {
 
 const int MAX_LINK_DEPTH = 40;  // as the kernel's own limit
@@ -123,25 +125,7 @@ void abandon_file_replacement(FileReplacement* r)
 
 bool read_regular_file(const std::string& path, std::string* text)
 {
-    text->clear();
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return false;
-    struct stat st;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    char buffer[65536];
-    while (ok) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            ok = false;
-        if (n <= 0)
-            break;
-        text->append(buffer, (size_t)n);
-    }
-    close(fd);
-    return ok;
+    return read_whole_file(path.c_str(), WHOLE_FILE_NO_LIMIT, text) == WholeFileRead;
 }
 
 bool read_file_to_replace(const std::string& path, std::string* text)
