@@ -1,6 +1,6 @@
-// How a run is timed and ended: tick counters fed by Allegro's timer thread,
-// end flags set from its window thread or the input handler, the one
-// "should we stop?" test, and the sleep between frames. Each run has its own.
+// How a run is timed and ended: tick counters, fed by the full-screen run's
+// timers, and end flags set from a window thread or the input handler.
+// Each run has its own.
 #pragma once
 
 #include <atomic>
@@ -18,21 +18,6 @@ struct RunControl {
     void (*on_tenth_tick)() = nullptr;
 };
 
-// Handles the input that has arrived, then: true on any key, mouse
-// movement, switch away or close request; latches.
-bool should_stop(RunControl* control);
-
-// Sleeps until a refresh-rate tick is pending or input may have come;
-// returns at once when a tick is pending already. It may return with none
-// pending (input, a signal): the caller tests should_stop and comes back.
-void wait_for_tick_or_input(const RunControl* control);
-
-// Starts the control's frame timer at `rate` Hz and its tenth-second timer.
-// Needs install_timer(), which must never be called under SYSTEM_NONE.
-bool install_tick_timers(RunControl* control, int rate);
-void remove_tick_timers(RunControl* control);
-
-// What stops an image preparation: in full screen, should_stop; in a window,
-// which has no keyboard or mouse of the library's, a close request only.
-CancelTest stop_on_input(RunControl* control);
+// What stops an image preparation in a window, which has no keyboard or
+// mouse of the library's: a close request only (full screen: stop_on_input).
 CancelTest stop_on_request(RunControl* control);

@@ -5,7 +5,7 @@
 
 #include "desktop/desktop_capture.h"
 #include "desktop/wallpaper.h"
-#include "display/display_setup.h"
+#include "fullscreen/display_setup.h"
 #include "image/image_file_loader.h"
 #include "image/image_source.h"
 #include "settings/settings.h"

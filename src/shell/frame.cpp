@@ -2,7 +2,7 @@
 
 #include "colour/palettes.h"
 #include "display/depths.h"
-#include "display/frame_present.h"
+#include "fullscreen/frame_present.h"
 #include "plasma/plasma_motion.h"
 #include "plasma/render_paths.h"
 #include "shell/stats_overlay.h"

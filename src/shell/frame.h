@@ -1,7 +1,7 @@
 // One complete frame of a run: field, palette, drawing, overlay, presentation.
 #pragma once
 
-#include "display/frame_present.h"
+#include "fullscreen/frame_present.h"
 #include "shell/plasma_run.h"
 
 // With WindowTarget the frame stays in the run's draw target for the caller.

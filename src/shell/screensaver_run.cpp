@@ -7,6 +7,7 @@
 #include "display/run_control.h"
 #include "fullscreen/allegro_background.h"
 #include "fullscreen/allegro_x11.h"
+#include "fullscreen/tick_timers.h"
 #include "plasma/plasma_motion.h"
 #include "shell/entry.h"
 #include "shell/fps_ring.h"

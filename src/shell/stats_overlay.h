@@ -1,7 +1,7 @@
 // The diagnostic text block drawn over each frame when DisplayStats is on.
 #pragma once
 
-#include "display/frame_present.h"
+#include "fullscreen/frame_present.h"
 #include "shell/plasma_run.h"
 
 // Over the run's draw target; a window's frame reports its own size and depth.

@@ -7,6 +7,7 @@
 
 #include "colour/image_builders.h"
 #include "colour_test_support.h"
+#include "fullscreen/tick_timers.h"
 #include "settings/settings.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "display/run_control.h"
+#include "fullscreen/tick_timers.h"
 #include "fullscreen/tick_wake.h"
 #include "shell/fullscreen_hooks.h"
 

@@ -7,10 +7,11 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "display/display_setup.h"
 #include "display/display_state.h"
-#include "display/frame_present.h"
 #include "display/run_control.h"
+#include "fullscreen/display_setup.h"
+#include "fullscreen/frame_present.h"
+#include "fullscreen/tick_timers.h"
 #include "settings/settings.h"
 #include "shell/fullscreen_hooks.h"
 #include "shell/run_setup.h"

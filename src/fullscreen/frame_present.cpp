@@ -1,4 +1,4 @@
-#include "display/frame_present.h"
+#include "fullscreen/frame_present.h"
 
 #include <allegro.h>
 #include <allegro/internal/aintern.h>

@@ -1,4 +1,4 @@
-#include "display/mode_choice.h"
+#include "fullscreen/mode_choice.h"
 
 #include "display/depths.h"
 #include "settings/settings.h"

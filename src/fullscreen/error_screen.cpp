@@ -3,9 +3,10 @@
 #include <cstdarg>
 
 #include "display/depths.h"
-#include "display/display_setup.h"
 #include "display/run_control.h"
 #include "fullscreen/allegro_x11.h"
+#include "fullscreen/display_setup.h"
+#include "fullscreen/tick_timers.h"
 #include "fullscreen/tick_wake.h"
 
 const int ERROR_TEXT_SIZE = 512;

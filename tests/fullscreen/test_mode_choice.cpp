@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "display/mode_choice.h"
+#include "fullscreen/mode_choice.h"
 #include "settings/settings.h"
 
 namespace {

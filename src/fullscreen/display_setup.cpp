@@ -1,7 +1,8 @@
-#include "display/display_setup.h"
+#include "fullscreen/display_setup.h"
 
-#include "display/mode_limits.h"
 #include "fullscreen/allegro_x11.h"
+#include "fullscreen/mode_limits.h"
+#include "fullscreen/tick_timers.h"
 #include "settings/settings.h"
 
 namespace {

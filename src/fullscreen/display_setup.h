@@ -5,8 +5,8 @@
 #include <allegro.h>
 
 #include "display/display_state.h"
-#include "display/mode_choice.h"
 #include "display/run_control.h"
+#include "fullscreen/mode_choice.h"
 
 // The driver of every full-screen mode: Allegro's X11 full-screen driver.
 const int FULL_SCREEN_DRIVER = GFX_XWINDOWS_FULLSCREEN;
