@@ -11,11 +11,9 @@ struct RunControl {
     std::atomic<bool> quit_requested{false};
     std::atomic<bool> display_active{true};
     std::atomic<int> frame_ticks{0};  // refresh-rate ticks not yet turned into time
-    std::atomic<int> tenth_ticks{0};  // tenths of a second not yet booked into fps
     // Allegro's timers call functions that take no context: the owner of a
-    // full-screen run gives the two that reach this record.
+    // full-screen run gives the one that reaches this record.
     void (*on_frame_tick)() = nullptr;
-    void (*on_tenth_tick)() = nullptr;
 };
 
 // Handles the input that has arrived, then: true on any key, mouse
@@ -27,7 +25,7 @@ bool should_stop(RunControl* control);
 // pending (input, a signal): the caller tests should_stop and comes back.
 void wait_for_tick_or_input(const RunControl* control);
 
-// Starts the control's frame timer at `rate` Hz and its tenth-second timer.
+// Starts the control's frame timer at `rate` Hz.
 // Needs install_timer(), which must never be called under SYSTEM_NONE.
 bool install_tick_timers(RunControl* control, int rate);
 void remove_tick_timers(RunControl* control);

@@ -13,7 +13,7 @@
 #include "display/run_control.h"
 #include "settings/settings.h"
 #include "shell/fullscreen_hooks.h"
-#include "shell/run_setup.h"
+#include "run/run_setup.h"
 #include "xvfb_server.h"
 
 namespace {
