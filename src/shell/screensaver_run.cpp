@@ -107,6 +107,8 @@ void main_loop(PlasmaRun* run)
             if (mouse_needs_poll())
                 poll_mouse();
         }
+        // Every pending tick into one step of time and at most one frame; a
+        // pass woken without a tick books the tenths only.
         if (run_frame(run, monotonic_ns()))
             count_presented_frame();
     }
