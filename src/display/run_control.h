@@ -11,11 +11,9 @@ struct RunControl {
     std::atomic<bool> quit_requested{false};
     std::atomic<bool> display_active{true};
     std::atomic<int> frame_ticks{0};  // refresh-rate ticks not yet turned into time
-    std::atomic<int> tenth_ticks{0};  // tenths of a second not yet booked into fps
     // Allegro's timers call functions that take no context: the owner of a
-    // full-screen run gives the two that reach this record.
+    // full-screen run gives the one that reaches this record.
     void (*on_frame_tick)() = nullptr;
-    void (*on_tenth_tick)() = nullptr;
 };
 
 // What stops an image preparation in a window, which has no keyboard or

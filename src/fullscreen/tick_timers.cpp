@@ -39,17 +39,13 @@ void wait_for_tick_or_input(const RunControl* control)
 bool install_tick_timers(RunControl* control, int rate)
 {
     // The frame tick wakes the main loop; without the wake-up it would never run.
-    if (!open_tick_wake() || !control->on_frame_tick || !control->on_tenth_tick)
+    if (!open_tick_wake() || !control->on_frame_tick)
         return false;
-    if (install_int_ex(control->on_frame_tick, BPS_TO_TIMER(rate)) != 0)
-        return false;
-    return install_int_ex(control->on_tenth_tick, BPS_TO_TIMER(10)) == 0;
+    return install_int_ex(control->on_frame_tick, BPS_TO_TIMER(rate)) == 0;
 }
 
 void remove_tick_timers(RunControl* control)
 {
-    if (control->on_tenth_tick)
-        remove_int(control->on_tenth_tick);
     if (control->on_frame_tick)
         remove_int(control->on_frame_tick);
     // No callback runs any more once remove_int has returned.

@@ -14,7 +14,7 @@ bool should_stop(RunControl* control);
 // pending (input, a signal): the caller tests should_stop and comes back.
 void wait_for_tick_or_input(const RunControl* control);
 
-// Starts the control's frame timer at `rate` Hz and its tenth-second timer.
+// Starts the control's frame timer at `rate` Hz.
 // Needs install_timer(), which must never be called under SYSTEM_NONE.
 bool install_tick_timers(RunControl* control, int rate);
 void remove_tick_timers(RunControl* control);

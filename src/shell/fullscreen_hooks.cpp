@@ -7,7 +7,6 @@ RunControl* fullscreen_control = nullptr;
 void attach_fullscreen_control(RunControl* control)
 {
     control->on_frame_tick = on_frame_tick;
-    control->on_tenth_tick = on_tenth_tick;
     fullscreen_control = control;
 }
 
@@ -21,12 +20,6 @@ void on_frame_tick()
     if (RunControl* c = fullscreen_control)
         c->frame_ticks.fetch_add(1);
     post_tick_wake();
-}
-
-void on_tenth_tick()
-{
-    if (RunControl* c = fullscreen_control)
-        c->tenth_ticks.fetch_add(1);
 }
 
 void on_close_button()

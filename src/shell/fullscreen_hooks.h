@@ -15,6 +15,5 @@ void attach_fullscreen_control(RunControl* control);
 void detach_fullscreen_control();
 
 void on_frame_tick();
-void on_tenth_tick();
 void on_close_button();
 void on_switch_out();

@@ -1,13 +1,10 @@
 // The live preview: the plasma in a child of a window given by its id.
 #include "shell/preview.h"
 
-#include <allegro.h>
 #include <cstdlib>
 
-#include "dialog/live_settings.h"
-#include "display/library_start.h"
+#include "shell/window_library.h"
 #include "shell/window_run.h"
-#include "system/termination_signals.h"
 #include "x11/window_frame.h"
 
 const char PREVIEW_CLASS_NAME[] = "sspreview";
@@ -22,19 +19,14 @@ int run_preview(unsigned long parent)
     if (parent && !x_window_size(parent, &width, &height))
         return 0;
 
-    if (!start_library(false, true, &live_settings))
+    if (!start_window_library(true, true, end_window_run_soon))
         exit(0);
-    set_palette(default_palette);
-    use_window_pixel_layout();
-    // After the library, whose own handlers would end the process at once.
-    catch_termination_signals(end_window_run_soon);
 
     int result = 0;
     switch (init_window_run(WindowRunStart{ChildOfWindow, parent, PREVIEW_CLASS_NAME, width, height, PreviewPacing})) {
     case PlasmaFailed:
         free_window_run();
-        release_termination_signals();
-        allegro_exit();
+        end_window_library(false);
         exit(0);
     case WindowFailed:
         break;
@@ -43,7 +35,6 @@ int run_preview(unsigned long parent)
         break;
     }
     free_window_run();
-    release_termination_signals();
-    allegro_exit();
+    end_window_library(false);
     return result;
 }

@@ -2,19 +2,16 @@
 // window run until the host ends it.
 #include "shell/saver_run.h"
 
-#include <allegro.h>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "dialog/live_settings.h"
-#include "display/library_start.h"
 #include "shell/entry.h"
 #include "shell/saver_desktop.h"
-#include "shell/screensaver_run.h"
 #include "shell/wayland_run.h"
+#include "shell/window_library.h"
 #include "shell/window_run.h"
-#include "system/termination_signals.h"
 #include "wayland/wayland_overlay.h"
 #include "x11/run_window.h"
 #include "x11/window_frame.h"
@@ -52,19 +49,12 @@ int run_saver(const SaverOptions& options)
     if (own_window)
         own_window_size(width, height, &width, &height);
 
-    if (!start_library(false, true, &live_settings)) {
+    if (!start_window_library(true, true, end_window_run_soon)) {
         fprintf(stderr, "lumivortex-saver: Allegro did not start\n");
         return 1;
     }
-    // After the library, whose own handlers would end the process at once.
-    catch_termination_signals(end_window_run_soon);
-
-    set_palette(default_palette);
-    use_window_pixel_layout();
     apply_saver_overrides(options, &live_settings);
-    bool lowered = live_settings.UseIdlePriorityClass != 0;
-    if (lowered)
-        lower_priority();
+    bool lowered = lower_priority_if_asked();
 
     // A host has covered the screen by now, so the desktop has to come from
     // elsewhere; the screen itself is read only for the real root and for a
@@ -102,9 +92,6 @@ int run_saver(const SaverOptions& options)
         break;
     }
     free_window_run();
-    if (lowered)
-        restore_priority();
-    release_termination_signals();
-    allegro_exit();
+    end_window_library(lowered);
     return result;
 }

@@ -8,13 +8,12 @@
 #include "fullscreen/allegro_background.h"
 #include "fullscreen/allegro_x11.h"
 #include "fullscreen/tick_timers.h"
-#include "plasma/plasma_motion.h"
+#include "run/run_frame.h"
+#include "run/run_setup.h"
 #include "shell/entry.h"
-#include "shell/fps_ring.h"
-#include "shell/frame.h"
 #include "shell/frame_report.h"
 #include "shell/fullscreen_hooks.h"
-#include "shell/run_setup.h"
+#include "system/monotonic_clock.h"
 #include "system/termination_signals.h"
 #include "x11/x_server_loss.h"
 
@@ -91,11 +90,9 @@ int run_screensaver(bool library_started, bool open_ini, bool load_settings)
 
 void main_loop(PlasmaRun* run)
 {
-    FpsRing ring;
-    reset_fps_ring(&ring);
     run->control.frame_ticks = 0;
-    run->control.tenth_ticks = 0;
     run->fps_count = 0;
+    start_frame_clock(&run->clock, TickPacing, monotonic_ns());
 
     // Movement made while the run was being set up does not count. What the
     // server sent meanwhile is handled first, so that none of it is left over.
@@ -105,33 +102,15 @@ void main_loop(PlasmaRun* run)
 
     while (!should_stop(&run->control)) {
         wait_for_tick_or_input(&run->control);
-
-        // Every pending tick goes into one step of time and at most one frame;
-        // ticks that arrive meanwhile stay pending for the next pass.
-        int n = run->control.frame_ticks;
-        if (n > 0) {
+        if (run->control.frame_ticks > 0) {
             if (keyboard_needs_poll())
                 poll_keyboard();
             if (mouse_needs_poll())
                 poll_mouse();
-            advance_time(&run->plasma, &run->settings, (float)n, run->display.refresh_rate);
-            run->control.frame_ticks -= n;
         }
-
-        // When several tenths are pending, the first one gets the frames.
-        if (run->control.tenth_ticks > 0) {
-            int total = run->fps_count;
-            do {
-                total = book_tenth(&ring, total);
-                run->control.tenth_ticks -= 1;
-            } while (run->control.tenth_ticks > 0);
-            run->fps_count = total;
-        }
-
-        if (n > 0) {
-            draw_frame(run, ScreenTarget);
+        // Every pending tick into one step of time and at most one frame; a
+        // pass woken without a tick books the tenths only.
+        if (run_frame(run, monotonic_ns()))
             count_presented_frame();
-            ring.frames_this_tenth++;
-        }
     }
 }

@@ -1,7 +1,7 @@
 // One full-screen run and its main loop.
 #pragma once
 
-#include "shell/plasma_run.h"
+#include "run/plasma_run.h"
 
 // 0 after a normal end, -1 when the run could not start.
 int run_screensaver(bool library_started, bool open_ini, bool load_settings);

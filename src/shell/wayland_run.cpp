@@ -9,40 +9,23 @@
 #include <vector>
 
 #include "dialog/live_settings.h"
-#include "display/library_start.h"
 #include "image/image_source.h"
-#include "plasma/plasma_motion.h"
-#include "shell/fps_ring.h"
-#include "shell/frame.h"
+#include "run/run_frame.h"
 #include "shell/frame_report.h"
-#include "shell/run_setup.h"
-#include "shell/screensaver_run.h"
+#include "shell/window_library.h"
 #include "system/monotonic_clock.h"
-#include "system/termination_signals.h"
 #include "wayland/wayland_overlay.h"
 #include "x11/window_frame.h"
 
 namespace {
 
-const int64_t NS_PER_SECOND = 1000000000LL;
-// A pause longer than this (the output was off, the machine slept) moves
-// the animation by this much only.
-const int64_t LONGEST_STEP_NS = NS_PER_SECOND / 4;
 // The --window size when there is no X display to measure.
 const int TOPLEVEL_WIDTH = 1280, TOPLEVEL_HEIGHT = 720;
 const OverlayNames OVERLAY_NAMES = {"lumivortex", "Lumivortex", "lumivortex-frame"};
-const int64_t TENTH_NS = NS_PER_SECOND / 10;
 
 struct OutputPlasma {
     int id;
-    bool running;  // a plasma is built at width x height
-    int width, height;
-    bool first_frame;  // drawn as prepared, before any time has passed
-    int64_t last_frame_ns;
-    PlasmaRun* run;
-    // Its own frames per second, for the statistics overlay.
-    FpsRing fps;
-    int64_t next_tenth_ns;
+    PlasmaRun* run;  // paced by real time, with its own frames per second
 };
 
 struct WaylandRun {
@@ -67,45 +50,17 @@ OutputPlasma* output_plasma(int id)
     // No capture protocol here: the Desktop source is the wallpaper, else
     // the built-in pattern.
     treat_desktop_as_unreadable(&o->run->source);
-    reset_fps_ring(&o->fps);
-    o->next_tenth_ns = monotonic_ns() + TENTH_NS;
+    start_frame_clock(&o->run->clock, RealTimePacing, monotonic_ns());
     wayland_run.outputs.push_back(o);
     return o;
 }
 
-void build_plasma(OutputPlasma* o, int width, int height)
+bool build_plasma(OutputPlasma* o, int width, int height)
 {
-    if (o->running)
-        end_run(o->run, false);
     o->run->source.stand_in_told = wayland_run.stand_in_told;
-    o->running = start_run(o->run, false, width, height, 32);
+    bool built = reshape_run(o->run, width, height);
     wayland_run.stand_in_told = o->run->source.stand_in_told;
-    o->width = width;
-    o->height = height;
-    o->first_frame = true;
-}
-
-void advance_real_time(OutputPlasma* o, int64_t now_ns)
-{
-    int64_t elapsed = now_ns - o->last_frame_ns;
-    if (elapsed < 0)
-        elapsed = 0;
-    if (elapsed > LONGEST_STEP_NS)
-        elapsed = LONGEST_STEP_NS;
-    advance_time(&o->run->plasma, &o->run->settings, (float)((double)elapsed / NS_PER_SECOND * TIME_UNITS_PER_SECOND),
-                 o->run->display.refresh_rate);
-}
-
-void book_tenths(OutputPlasma* o, int64_t now_ns)
-{
-    for (int i = 0; now_ns >= o->next_tenth_ns; i++) {
-        if (i == FPS_RING_SIZE) {
-            o->next_tenth_ns = now_ns + TENTH_NS;  // a whole second away: the ring is empty
-            break;
-        }
-        o->run->fps_count = book_tenth(&o->fps, o->run->fps_count);
-        o->next_tenth_ns += TENTH_NS;
-    }
+    return built;
 }
 
 // The frame's rows become the buffer's, so the frame is drawn where the
@@ -124,19 +79,11 @@ bool point_rows_into(BITMAP* frame, int width, int height, uint32_t* pixels, int
 bool draw_output(int id, int width, int height, uint32_t* pixels, int stride)
 {
     OutputPlasma* o = output_plasma(id);
-    if (!o->running || o->width != width || o->height != height)
-        build_plasma(o, width, height);
-    bool drawn = o->running && point_rows_into(o->run->display.draw_target, width, height, pixels, stride);
+    bool drawn = build_plasma(o, width, height) &&
+                 point_rows_into(o->run->display.draw_target, width, height, pixels, stride);
     if (drawn) {
-        int64_t now = monotonic_ns();
-        if (!o->first_frame)
-            advance_real_time(o, now);
-        o->first_frame = false;
-        o->last_frame_ns = now;
-        book_tenths(o, now);
-        draw_frame(o->run, WindowTarget);
+        run_frame(o->run, monotonic_ns());
         count_presented_frame();
-        o->fps.frames_this_tenth++;
     }
     return drawn;
 }
@@ -148,8 +95,7 @@ void free_output(int id)
         OutputPlasma* o = outputs[i];
         if (o->id != id)
             continue;
-        if (o->running)
-            end_run(o->run, false);
+        end_reshaped_run(o->run);
         free_plasma_run(o->run);
         delete o;
         outputs.erase(outputs.begin() + (long)i);
@@ -171,18 +117,13 @@ void on_termination() {}
 int run_wayland(WaylandRunKind kind, bool open_ini, bool load_settings, bool show_fps, const char* program,
                 bool in_process)
 {
-    if (!start_library(false, open_ini, load_settings ? &live_settings : nullptr)) {
+    if (!start_window_library(open_ini, load_settings, on_termination)) {
         fprintf(stderr, "%s: Allegro did not start\n", program);
         return 1;
     }
-    catch_termination_signals(on_termination);
-    set_palette(default_palette);
-    use_window_pixel_layout();
     if (show_fps)
         live_settings.DisplayStats = -1;
-    bool lowered = live_settings.UseIdlePriorityClass != 0;
-    if (lowered)
-        lower_priority();
+    bool lowered = lower_priority_if_asked();
     wayland_run.stand_in_told = false;
 
     int result = 1;
@@ -208,9 +149,6 @@ int run_wayland(WaylandRunKind kind, bool open_ini, bool load_settings, bool sho
     }
     close_overlays(!in_process);
     free_all_outputs();
-    if (lowered)
-        restore_priority();
-    release_termination_signals();
-    allegro_exit();
+    end_window_library(lowered);
     return result;
 }

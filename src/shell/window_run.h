@@ -5,14 +5,9 @@
 
 #include <cstdint>
 
-#include "shell/fps_ring.h"
-#include "shell/plasma_run.h"
+#include "run/pacing.h"
+#include "run/plasma_run.h"
 #include "x11/run_window.h"
-
-enum WindowPacing {
-    PreviewPacing,   // a frame every 15 ms, 1.111111 ticks each however late
-    RealTimePacing,  // a frame per refresh of the monitor, time as it passes
-};
 
 enum WindowKind {
     ChildOfWindow,      // a child of `window` (the preview area)
@@ -25,7 +20,7 @@ struct WindowRunStart {
     unsigned long window;  // the parent, or the foreign window
     const char* name;      // the class name (and title) of a window of ours
     int width, height;
-    WindowPacing pacing;
+    Pacing pacing;  // PreviewPacing or RealTimePacing
 };
 
 enum WindowRunStartResult {
@@ -37,17 +32,10 @@ enum WindowRunStartResult {
 struct WindowRun {
     RunWindow window;
     PlasmaRun* run;       // from init_window_run to free_window_run
-    WindowPacing pacing;
-    bool running;         // a plasma is set up for the window's size
-    int built_width, built_height;
     bool resize_pending;  // the window changed size; the plasma follows before the next frame
     bool visible;
-    bool first_frame;     // drawn as prepared, before any time has passed
     int64_t period_ns;
     int64_t next_frame_ns;
-    int64_t last_frame_ns;
-    FpsRing fps;
-    int64_t next_tenth_ns;
 };
 
 // One per process: a preview or a saver draws into one window.
@@ -57,7 +45,7 @@ extern WindowRun window_run;
 // the window (so that a desktop read during the preparation never shows a
 // window of ours).
 WindowRunStartResult init_window_run(const WindowRunStart& start);
-// Advances time by the pacing's rule, draws one frame and puts it.
+// One step of the run, then the frame put into the window.
 void draw_window_run(int64_t now_ns);
 // Builds the plasma again for the window's new size; false when it cannot.
 bool reshape_window_run(int width, int height);

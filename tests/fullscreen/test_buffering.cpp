@@ -14,7 +14,7 @@
 #include "fullscreen/tick_timers.h"
 #include "settings/settings.h"
 #include "shell/fullscreen_hooks.h"
-#include "shell/run_setup.h"
+#include "run/run_setup.h"
 #include "xvfb_server.h"
 
 namespace {

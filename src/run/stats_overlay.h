@@ -2,7 +2,7 @@
 #pragma once
 
 #include "fullscreen/frame_present.h"
-#include "shell/plasma_run.h"
+#include "run/plasma_run.h"
 
 // Over the run's draw target; a window's frame reports its own size and depth.
 void draw_stats_overlay(const PlasmaRun* run, FrameTarget target);

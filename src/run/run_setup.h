@@ -2,7 +2,7 @@
 // image, buffers, then the wave tables; shared by every role that draws.
 #pragma once
 
-#include "shell/plasma_run.h"
+#include "run/plasma_run.h"
 
 // Allocates and prepares everything a run draws with; on failure the caller
 // calls release_display (start_run does).

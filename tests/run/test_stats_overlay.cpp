@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "settings/settings.h"
-#include "shell/plasma_run.h"
-#include "shell/stats_overlay.h"
+#include "run/plasma_run.h"
+#include "run/stats_overlay.h"
 
 namespace {
 

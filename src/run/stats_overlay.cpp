@@ -1,4 +1,5 @@
-#include "shell/stats_overlay.h"
+// The statistics overlay: the run's own figures, mode and settings as text over its frame.
+#include "run/stats_overlay.h"
 
 #include <allegro.h>
 #include <allegro/internal/aintern.h>

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "plasma/plasma_motion.h"
-#include "shell/frame.h"
-#include "shell/plasma_run.h"
-#include "shell/run_setup.h"
+#include "run/frame.h"
+#include "run/plasma_run.h"
+#include "run/run_setup.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "image/image_source.h"
 #include "plasma/plasma_state.h"
 #include "plasma/render_scratch.h"
+#include "run/frame_clock.h"
 #include "settings/settings.h"
 
 struct PlasmaRun {
@@ -20,7 +21,11 @@ struct PlasmaRun {
     ColourSpaceImage image_record;  // the prepared image; its size is the plasma size when it holds pixels
     PlasmaState plasma;
     RenderScratch scratch;
+    FrameClock clock;
     int fps_count;  // frames drawn during the last ten tenths of a second (for the overlay)
+    // Built by reshape_run at this size (a window's or an output's run).
+    bool built;
+    int built_width, built_height;
 };
 
 // A run with `settings` and nothing built yet.

@@ -1,11 +1,12 @@
-#include "shell/frame.h"
+// One frame of a run: field, palette, drawing, overlay, presentation.
+#include "run/frame.h"
 
 #include "colour/palettes.h"
 #include "display/depths.h"
 #include "fullscreen/frame_present.h"
 #include "plasma/plasma_motion.h"
 #include "plasma/render_paths.h"
-#include "shell/stats_overlay.h"
+#include "run/stats_overlay.h"
 
 void draw_frame(PlasmaRun* run, FrameTarget target)
 {

@@ -2,7 +2,7 @@
 // ring of ten, summed.
 #include <gtest/gtest.h>
 
-#include "shell/fps_ring.h"
+#include "run/fps_ring.h"
 
 namespace {
 

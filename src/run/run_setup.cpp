@@ -1,4 +1,5 @@
-#include "shell/run_setup.h"
+// A run's set-up in order (image, mode, colours, prepared image, buffers, wave tables) and its release.
+#include "run/run_setup.h"
 
 #include <allegro.h>
 #include <cstdlib>

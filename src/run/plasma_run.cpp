@@ -1,4 +1,5 @@
-#include "shell/plasma_run.h"
+// A run's records: created with a copy of the settings, freed with what they hold.
+#include "run/plasma_run.h"
 
 PlasmaRun* create_plasma_run(const Settings* settings)
 {

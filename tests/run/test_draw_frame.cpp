@@ -5,7 +5,7 @@
 #include "display/display_state.h"
 #include "plasma/plasma_motion.h"
 #include "plasma/wave_tables.h"
-#include "shell/frame.h"
+#include "run/frame.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-#include "shell/fps_ring.h"
+// The fps ring: frames booked per tenth of a second, summed over the last second.
+#include "run/fps_ring.h"
 
 void reset_fps_ring(FpsRing* ring)
 {

@@ -1,0 +1,31 @@
+// The pacing rules: how far a frame moves time, and how often a window draws.
+#include "run/pacing.h"
+
+#include "plasma/plasma_state.h"
+
+float time_step(Pacing pacing, int pending_ticks, int64_t elapsed_ns)
+{
+    switch (pacing) {
+    case TickPacing:
+        return (float)pending_ticks;
+    case PreviewPacing:
+        return PREVIEW_TICKS_PER_PERIOD;
+    case RealTimePacing:
+        break;
+    }
+    // Real time, in ticks of 1/60 s, so the motion has full-screen speed.
+    if (elapsed_ns < 0)
+        elapsed_ns = 0;
+    if (elapsed_ns > LONGEST_STEP_NS)
+        elapsed_ns = LONGEST_STEP_NS;
+    return (float)((double)elapsed_ns / NS_PER_SECOND * TIME_UNITS_PER_SECOND);
+}
+
+int64_t frame_period_ns(Pacing pacing, double refresh_rate)
+{
+    if (pacing == PreviewPacing)
+        return PREVIEW_PERIOD_NS;
+    if (refresh_rate < LOWEST_REFRESH_RATE || refresh_rate > HIGHEST_REFRESH_RATE)
+        refresh_rate = DEFAULT_REFRESH_RATE;
+    return (int64_t)(NS_PER_SECOND / refresh_rate);
+}

@@ -1,0 +1,48 @@
+// One step of any run: time, tenths, frame, count; and the rebuild at a new size.
+#include "run/run_frame.h"
+
+#include "plasma/plasma_motion.h"
+#include "run/frame.h"
+#include "run/run_setup.h"
+
+bool run_frame(PlasmaRun* run, int64_t now_ns)
+{
+    FrameClock* clock = &run->clock;
+    bool full_screen = clock->pacing == TickPacing;
+    run->fps_count = book_tenths(clock, run->fps_count, now_ns);
+    // Every pending tick goes into one step of time and at most one frame;
+    // ticks that arrive meanwhile stay pending for the next pass.
+    int ticks = full_screen ? run->control.frame_ticks.load() : 0;
+    if (full_screen && ticks <= 0)
+        return false;
+    if (!clock->first_frame)
+        advance_time(&run->plasma, &run->settings, time_step(clock->pacing, ticks, now_ns - clock->last_frame_ns),
+                     run->display.refresh_rate);
+    if (full_screen)
+        run->control.frame_ticks -= ticks;
+    clock->first_frame = false;
+    clock->last_frame_ns = now_ns;
+
+    draw_frame(run, full_screen ? ScreenTarget : WindowTarget);
+    clock->fps.frames_this_tenth++;
+    return true;
+}
+
+bool reshape_run(PlasmaRun* run, int width, int height)
+{
+    if (run->built && width == run->built_width && height == run->built_height)
+        return true;
+    end_reshaped_run(run);
+    run->built = start_run(run, false, width > 0 ? width : 1, height > 0 ? height : 1, 32);
+    run->built_width = width;
+    run->built_height = height;
+    run->clock.first_frame = true;
+    return run->built;
+}
+
+void end_reshaped_run(PlasmaRun* run)
+{
+    if (run->built)
+        end_run(run, false);
+    run->built = false;
+}

@@ -1,0 +1,20 @@
+// The step every role takes per frame, and the rebuild of a window's or an
+// output's run at a new size. The backends keep only their wait and present.
+#pragma once
+
+#include <cstdint>
+
+#include "run/plasma_run.h"
+
+// Moves time on by the run's pacing (nothing on its first frame), books the
+// frames-per-second tenths up to `now_ns` (monotonic), draws one frame and
+// counts it. A full-screen run draws only when ticks are pending: false when
+// it drew nothing. A window's frame stays in its draw target for the caller.
+bool run_frame(PlasmaRun* run, int64_t now_ns);
+
+// Builds the run again at width x height (32 bpp, not full screen) unless it
+// is built at that size already; the next frame is drawn as prepared.
+// False when it cannot be built.
+bool reshape_run(PlasmaRun* run, int width, int height);
+// Releases what reshape_run built; nothing when nothing is built.
+void end_reshaped_run(PlasmaRun* run);

@@ -1,0 +1,36 @@
+// The shared start and end of the window and Wayland roles.
+#include "shell/window_library.h"
+
+#include <allegro.h>
+
+#include "dialog/live_settings.h"
+#include "display/library_start.h"
+#include "shell/screensaver_run.h"
+#include "system/termination_signals.h"
+#include "x11/window_frame.h"
+
+bool start_window_library(bool open_ini, bool load_settings, void (*on_termination)())
+{
+    if (!start_library(false, open_ini, load_settings ? &live_settings : nullptr))
+        return false;
+    catch_termination_signals(on_termination);
+    set_palette(default_palette);
+    use_window_pixel_layout();
+    return true;
+}
+
+bool lower_priority_if_asked()
+{
+    if (!live_settings.UseIdlePriorityClass)
+        return false;
+    lower_priority();
+    return true;
+}
+
+void end_window_library(bool lowered)
+{
+    if (lowered)
+        restore_priority();
+    release_termination_signals();
+    allegro_exit();
+}

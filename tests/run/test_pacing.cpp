@@ -1,0 +1,63 @@
+// The pacing rules: how far one frame moves a run's time for each role, and
+// how long a window waits between frames.
+#include <gtest/gtest.h>
+
+#include "run/pacing.h"
+
+namespace {
+
+const int64_t MS = 1000000;
+
+struct StepCase {
+    const char* name;
+    Pacing pacing;
+    int pending_ticks;
+    int64_t elapsed_ns;
+    float ticks;  // by hand: a tick is 1/60 s
+};
+
+const StepCase STEP_CASES[] = {
+    {"full screen, one tick", TickPacing, 1, 16 * MS, 1.0f},
+    {"full screen, three pending ticks, late", TickPacing, 3, 900 * MS, 3.0f},
+    {"preview, on time", PreviewPacing, 0, 15 * MS, 1.111111f},
+    {"preview, very late", PreviewPacing, 0, 700 * MS, 1.111111f},
+    {"preview, early", PreviewPacing, 0, 1 * MS, 1.111111f},
+    {"real time, a tenth", RealTimePacing, 0, 100 * MS, 6.0f},
+    {"real time, an eighth", RealTimePacing, 0, 125 * MS, 7.5f},
+    {"real time, a quarter second", RealTimePacing, 0, 250 * MS, 15.0f},
+    {"real time, two seconds clamped", RealTimePacing, 0, 2000 * MS, 15.0f},
+    {"real time, a clock going back", RealTimePacing, 0, -5 * MS, 0.0f},
+    {"real time, pending ticks ignored", RealTimePacing, 4, 50 * MS, 3.0f},
+};
+
+TEST(Pacing, TimeStepOfEachRoleAndElapsedTime)
+{
+    for (const StepCase& c : STEP_CASES)
+        EXPECT_NEAR(time_step(c.pacing, c.pending_ticks, c.elapsed_ns), c.ticks, 1e-5) << c.name;
+}
+
+struct PeriodCase {
+    const char* name;
+    Pacing pacing;
+    double refresh_rate;
+    int64_t period_ns;  // by hand: 1e9 / rate, truncated
+};
+
+const PeriodCase PERIOD_CASES[] = {
+    {"preview ignores the monitor", PreviewPacing, 144, 15000000},
+    {"60 Hz", RealTimePacing, 60, 16666666},
+    {"75 Hz", RealTimePacing, 75, 13333333},
+    {"lowest believed rate", RealTimePacing, 20, 50000000},
+    {"highest believed rate", RealTimePacing, 500, 2000000},
+    {"no rate reported", RealTimePacing, 0, 16666666},
+    {"below belief", RealTimePacing, 19.5, 16666666},
+    {"past belief", RealTimePacing, 1000, 16666666},
+};
+
+TEST(Pacing, FramePeriodOfAWindow)
+{
+    for (const PeriodCase& c : PERIOD_CASES)
+        EXPECT_EQ(frame_period_ns(c.pacing, c.refresh_rate), c.period_ns) << c.name;
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// The step every window and output takes: its first frame as prepared, then
+// time by its pacing; and the rebuild at a new size.
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+#include <cerrno>
+#include <cstdlib>
+
+#include "run/run_frame.h"
+
+namespace {
+
+const int64_t MS = 1000000;
+const int64_t START_NS = 3 * 1000 * MS;  // any point of the monotonic clock
+
+PlasmaRun* small_run()
+{
+    Settings s;
+    construct_settings(&s);
+    assign_settings(&s, &default_settings);
+    s.GlobalSpeed = 1.0f;
+    s.GlobalPlasmaSpeed = 1.0f;
+    PlasmaRun* run = create_plasma_run(&s);
+    EXPECT_TRUE(reshape_run(run, 40, 30));
+    return run;
+}
+
+void finish(PlasmaRun* run)
+{
+    end_reshaped_run(run);
+    free_plasma_run(run);
+}
+
+// The first wave's phase after `ticks` of 1/60 s from `start_phase`.
+float phase_after(const PlasmaRun* run, float start_phase, double ticks)
+{
+    double units_per_tick = 60.0 / run->display.refresh_rate;  // the engine's time unit is 1/60 s
+    return (float)(start_phase + run->plasma.source_speed_x[0] * ticks * units_per_tick);
+}
+
+struct FrameCase {
+    const char* name;
+    Pacing pacing;
+    int64_t frame_ms[4];  // after the start
+    double ticks[4];      // by hand: the time moved by the frames so far
+};
+
+const FrameCase CASES[] = {
+    {"preview: 1.111111 a period however late", PreviewPacing, {0, 15, 200, 201}, {0, 1.111111, 2.222222, 3.333333}},
+    {"real time, a quarter second at most", RealTimePacing, {10, 60, 2060, 2160}, {0, 3, 18, 24}},
+};
+
+class RunFrame : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0); }
+};
+
+TEST_F(RunFrame, MovesTimeByThePacingAfterAFirstFrameAsPrepared)
+{
+    for (const FrameCase& c : CASES) {
+        PlasmaRun* run = small_run();
+        start_frame_clock(&run->clock, c.pacing, START_NS);
+        float start_phase = run->plasma.source_phase_x[0];
+        for (int k = 0; k < 4; k++) {
+            EXPECT_TRUE(run_frame(run, START_NS + c.frame_ms[k] * MS));
+            EXPECT_NEAR(run->plasma.source_phase_x[0], phase_after(run, start_phase, c.ticks[k]), 1e-4)
+                << c.name << ", frame " << k;
+        }
+        finish(run);
+    }
+}
+
+TEST_F(RunFrame, ARebuildAtANewSizeIsDrawnAsPrepared)
+{
+    PlasmaRun* run = small_run();
+    start_frame_clock(&run->clock, RealTimePacing, START_NS);
+    run_frame(run, START_NS);
+    BITMAP* built = run->display.draw_target;
+    EXPECT_TRUE(reshape_run(run, 40, 30));
+    EXPECT_EQ(run->display.draw_target, built) << "the same size keeps the run as it is";
+    EXPECT_FALSE(run->clock.first_frame);
+
+    ASSERT_TRUE(reshape_run(run, 64, 48));
+    EXPECT_EQ(run->display.draw_target->w, 64);
+    EXPECT_EQ(run->display.draw_target->h, 48);
+    float phase = run->plasma.source_phase_x[0];
+    run_frame(run, START_NS + 100 * MS);
+    EXPECT_EQ(run->plasma.source_phase_x[0], phase);
+    run_frame(run, START_NS + 200 * MS);
+    EXPECT_NEAR(run->plasma.source_phase_x[0], phase_after(run, phase, 6.0), 1e-4);
+    finish(run);
+}
+
+}  // namespace
