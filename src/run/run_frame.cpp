@@ -36,7 +36,6 @@ bool reshape_run(PlasmaRun* run, int width, int height)
     run->built = start_run(run, false, width > 0 ? width : 1, height > 0 ? height : 1, 32);
     run->built_width = width;
     run->built_height = height;
-    run->clock.first_frame = true;
     return run->built;
 }
 

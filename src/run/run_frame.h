@@ -13,8 +13,7 @@
 bool run_frame(PlasmaRun* run, int64_t now_ns);
 
 // Builds the run again at width x height (32 bpp, not full screen) unless it
-// is built at that size already; the next frame is drawn as prepared.
-// False when it cannot be built.
+// is built at that size already. False when it cannot be built.
 bool reshape_run(PlasmaRun* run, int width, int height);
 // Releases what reshape_run built; nothing when nothing is built.
 void end_reshaped_run(PlasmaRun* run);

@@ -58,7 +58,12 @@ OutputPlasma* output_plasma(int id)
 bool build_plasma(OutputPlasma* o, int width, int height)
 {
     o->run->source.stand_in_told = wayland_run.stand_in_told;
+    bool rebuilt = !o->run->built || width != o->run->built_width || height != o->run->built_height;
     bool built = reshape_run(o->run, width, height);
+    // An output's new plasma shows as prepared; a window's moves on by the
+    // time since its last frame, as before the rebuild.
+    if (rebuilt)
+        o->run->clock.first_frame = true;
     wayland_run.stand_in_told = o->run->source.stand_in_told;
     return built;
 }

@@ -70,24 +70,25 @@ TEST_F(RunFrame, MovesTimeByThePacingAfterAFirstFrameAsPrepared)
     }
 }
 
-TEST_F(RunFrame, ARebuildAtANewSizeIsDrawnAsPrepared)
+TEST_F(RunFrame, ARebuildAtANewSizeMovesOnByTheTimeSinceTheLastFrame)
 {
+    // A window resized keeps its animation going: the rebuilt run's next
+    // frame moves by the 100 ms since the last one, 6 ticks of 1/60 s.
     PlasmaRun* run = small_run();
     start_frame_clock(&run->clock, RealTimePacing, START_NS);
     run_frame(run, START_NS);
     BITMAP* built = run->display.draw_target;
     EXPECT_TRUE(reshape_run(run, 40, 30));
     EXPECT_EQ(run->display.draw_target, built) << "the same size keeps the run as it is";
-    EXPECT_FALSE(run->clock.first_frame);
 
     ASSERT_TRUE(reshape_run(run, 64, 48));
     EXPECT_EQ(run->display.draw_target->w, 64);
     EXPECT_EQ(run->display.draw_target->h, 48);
     float phase = run->plasma.source_phase_x[0];
     run_frame(run, START_NS + 100 * MS);
-    EXPECT_EQ(run->plasma.source_phase_x[0], phase);
-    run_frame(run, START_NS + 200 * MS);
     EXPECT_NEAR(run->plasma.source_phase_x[0], phase_after(run, phase, 6.0), 1e-4);
+    run_frame(run, START_NS + 200 * MS);
+    EXPECT_NEAR(run->plasma.source_phase_x[0], phase_after(run, phase, 12.0), 1e-4);
     finish(run);
 }
 
