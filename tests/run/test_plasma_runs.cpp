@@ -19,7 +19,7 @@ namespace {
 // Ticks of 1/60 s before each frame: a first frame as prepared, then uneven steps.
 const float TICKS[] = {0.0f, 1.0f, 1.111111f, 2.5f, 0.25f, 7.0f};
 
-struct RunSpec {
+struct RunCase {
     const char* name;
     int width, height;
     int image_source;     // NoImage or BuiltInImage
@@ -30,18 +30,18 @@ struct RunSpec {
     bool stats;           // the overlay, with the run's own figures
 };
 
-Settings settings_of(const RunSpec& spec)
+Settings settings_of(const RunCase& run_case)
 {
     Settings s;
     construct_settings(&s);
     assign_settings(&s, &default_settings);
-    s.ImageSource = spec.image_source;
-    s.PaletteSource = spec.palette_source;
-    s.UseColorSpace = spec.colour_space;
-    if (spec.modulate_hue)
+    s.ImageSource = run_case.image_source;
+    s.PaletteSource = run_case.palette_source;
+    s.UseColorSpace = run_case.colour_space;
+    if (run_case.modulate_hue)
         s.ColorSpaceFlags_HLS[0] = s.ColorSpaceFlags_HSV[0] = -1;
-    s.IntensityRiseTime = spec.rise_time;
-    s.DisplayStats = spec.stats ? -1 : 0;
+    s.IntensityRiseTime = run_case.rise_time;
+    s.DisplayStats = run_case.stats ? -1 : 0;
     return s;
 }
 
@@ -54,12 +54,12 @@ std::vector<uint8_t> frame_bytes(const PlasmaRun* run)
     return bytes;
 }
 
-PlasmaRun* start(const RunSpec& spec)
+PlasmaRun* start(const RunCase& run_case)
 {
-    const Settings s = settings_of(spec);
+    const Settings s = settings_of(run_case);
     PlasmaRun* run = create_plasma_run(&s);
     // A window's run: a 32-bpp memory bitmap, no screen.
-    EXPECT_TRUE(start_run(run, false, spec.width, spec.height, 32)) << spec.name;
+    EXPECT_TRUE(start_run(run, false, run_case.width, run_case.height, 32)) << run_case.name;
     return run;
 }
 
@@ -79,10 +79,10 @@ void finish(PlasmaRun* run)
     free_plasma_run(run);
 }
 
-std::vector<std::vector<uint8_t>> frames_alone(const RunSpec& spec, int fps_base)
+std::vector<std::vector<uint8_t>> frames_alone(const RunCase& run_case, int fps_base)
 {
     std::vector<std::vector<uint8_t>> frames;
-    PlasmaRun* run = start(spec);
+    PlasmaRun* run = start(run_case);
     for (int k = 0; k < (int)(sizeof TICKS / sizeof TICKS[0]); k++)
         frames.push_back(next_frame(run, k, fps_base + k));
     finish(run);
@@ -97,7 +97,7 @@ protected:
 TEST_F(PlasmaRuns, InterleavedFramesEqualEachRunDrawnAlone)
 {
     struct Case {
-        RunSpec a, b;
+        RunCase a, b;
     };
     const Case cases[] = {
         {{"funky palette", 64, 48, NoImage, FunkyPalette, ColourSpaceHLS, false, 0.0f, false},
