@@ -16,7 +16,7 @@
 
 namespace {
 
-// The surface's size in pixels: its logical size times its scale.
+// The top-level window's size in pixels: its logical size times its scale.
 void pixel_size(GtkWidget* widget, int* width, int* height, int* scale)
 {
     *scale = gtk_widget_get_scale_factor(widget);

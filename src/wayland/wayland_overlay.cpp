@@ -5,7 +5,6 @@
 #include "wayland/wayland_overlay.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <gdk/gdkwayland.h>
 #include <glib-unix.h>
 #include <gtk-layer-shell/gtk-layer-shell.h>
