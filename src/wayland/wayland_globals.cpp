@@ -68,20 +68,20 @@ void follow_xdg_output(OutputInfo* o)
     zxdg_output_v1_add_listener(o->xdg_output, &XDG_OUTPUT_LISTENER, o);
 }
 
-void add_output(wl_registry* registry, uint32_t name, uint32_t version)
-{
-    OutputInfo* o = new OutputInfo{};
-    o->name = name;
-    o->output = static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, version < 3 ? version : 3));
-    wl_output_add_listener(o->output, &OUTPUT_LISTENER, o);
-    follow_xdg_output(o);
-    globals().outputs.push_back(o);
-}
-
 template <typename T>
 T* bind(wl_registry* registry, uint32_t name, const wl_interface* interface, uint32_t version)
 {
     return static_cast<T*>(wl_registry_bind(registry, name, interface, version));
+}
+
+void add_output(wl_registry* registry, uint32_t name, uint32_t version)
+{
+    OutputInfo* o = new OutputInfo{};
+    o->name = name;
+    o->output = bind<wl_output>(registry, name, &wl_output_interface, version < 3 ? version : 3);
+    wl_output_add_listener(o->output, &OUTPUT_LISTENER, o);
+    follow_xdg_output(o);
+    globals().outputs.push_back(o);
 }
 
 void on_global(void*, wl_registry* registry, uint32_t name, const char* interface, uint32_t version)
