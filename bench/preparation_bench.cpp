@@ -3,16 +3,20 @@
 // bitmap), the image's fit and its change of pixel layout. Each stage in its
 // one-pixel-at-a-time form (as it was), in its present form on one thread,
 // and with its rows spread over two threads, beside a memset of a 32-bpp
-// frame of the same size. Wall time, best of several runs.
+// frame of the same size. The processor time of all threads (what a shared
+// machine does not inflate) and the wall time, each the best of several runs.
+// The image stages write fresh memory, as at a run's start; the wave tables
+// are filled into tables made once, so their figures are the computing alone.
 // Run by hand: build/bench/lumivortex_preparation_bench [WIDTHxHEIGHT ...]
 #include <allegro.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <random>
 #include <thread>
@@ -31,20 +35,27 @@
 
 namespace {
 
-double now_ms()
+double clock_ms(clockid_t clock)
 {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    timespec t;
+    clock_gettime(clock, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
 }
 
+struct Times {
+    double cpu, wall;
+};
+
 // Best of `runs` after one to warm up, in milliseconds.
-double time_ms(const std::function<void()>& work, int runs = 5)
+Times time_ms(const std::function<void()>& work, int runs = 5)
 {
     work();
-    double best = 1e30;
+    Times best{1e30, 1e30};
     for (int i = 0; i < runs; i++) {
-        const double start = now_ms();
+        const double cpu = clock_ms(CLOCK_PROCESS_CPUTIME_ID), wall = clock_ms(CLOCK_MONOTONIC);
         work();
-        best = std::min(best, now_ms() - start);
+        best.cpu = std::min(best.cpu, clock_ms(CLOCK_PROCESS_CPUTIME_ID) - cpu);
+        best.wall = std::min(best.wall, clock_ms(CLOCK_MONOTONIC) - wall);
     }
     return best;
 }
@@ -64,9 +75,9 @@ bool never(void*)
     return false;
 }
 
-void report(const char* stage, const char* form, int w, int h, double ms, double base)
+void report(const char* stage, const char* form, int w, int h, Times t, Times base)
 {
-    std::printf("%-26s %-22s %4dx%-4d %9.2f ms %6.1f x memset\n", stage, form, w, h, ms, ms / base);
+    std::printf("%-28s %-22s %4dx%-4d %9.2f %9.2f %8.1f\n", stage, form, w, h, t.cpu, t.wall, t.cpu / base.cpu);
 }
 
 // The image as it was built: one conversion call per pixel, then the planes one word at a time.
@@ -97,6 +108,10 @@ int main(int argc, char** argv)
     }
     if (sizes.empty())
         sizes = {{1920, 1080}, {3840, 2160}};
+    // Every large block fresh from the kernel, as in a starting run: without
+    // this, glibc keeps some freed blocks for the next call and not others,
+    // and the stages would differ by whether their memory was faulted in before.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0)
         return 1;
     _rgb_r_shift_32 = 16;
@@ -106,14 +121,16 @@ int main(int argc, char** argv)
     assign_settings(&settings, &default_settings);
     const CancelTest no_cancel{never, nullptr};
 
-    std::printf("Wall time, best of 5 (one-pixel forms: of 2); ratio against a memset of a 32-bpp frame.\n");
+    std::printf("Best of 5 (one-pixel forms: of 2): processor ms of all threads, wall ms, and the processor\n"
+                "time against a memset of a 32-bpp frame of the size.\n");
+    std::printf("%-28s %-22s %-9s %9s %9s %8s\n", "stage", "form", "size", "cpu ms", "wall ms", "x memset");
     for (const auto& size : sizes) {
         const int w = size.first, h = size.second;
         const size_t pixels = (size_t)w * h;
         std::vector<uint32_t> frame(pixels);
         int value = 0;
-        const double base = time_ms([&] { memset(frame.data(), ++value, pixels * 4); });
-        std::printf("%-26s %-22s %4dx%-4d %9.2f ms\n", "memset", "", w, h, base);
+        const Times base = time_ms([&] { memset(frame.data(), ++value, pixels * 4); });
+        std::printf("%-28s %-22s %4dx%-4d %9.2f %9.2f\n", "memset", "", w, h, base.cpu, base.wall);
 
         // The wave tables of the default settings.
         const int hw = (w + 1) >> 1, hh = (h + 1) >> 1;
@@ -141,7 +158,7 @@ int main(int argc, char** argv)
         }
         ColourSpaceImage image;
         init_colour_space_image(&image);
-        const char* names[] = {"", "colour-space image RGB", "colour-space image HSV", "image HLS, planes (defaults)"};
+        const char* names[] = {"", "colour-space image RGB", "colour-space image HSV", "image HLS + planes, defaults"};
         for (int space : {ColourSpaceHLS, ColourSpaceHSV}) {
             settings.UseColorSpace = space;
             report(names[space], "one pixel at a time", w, h,
@@ -168,18 +185,20 @@ int main(int argc, char** argv)
                    destroy_bitmap(b);
                }),
                base);
-        report("image fit, padded", "margins, then copy", w, h, time_ms([&] {
-                   source.source_image = create_bitmap_ex(32, smaller->w, smaller->h);
-                   blit(smaller, source.source_image, 0, 0, 0, 0, smaller->w, smaller->h);
-                   source.source_pixel_layout = current_pixel_layout(32);
-                   fit_image(&source, &settings, w, h);
-                   destroy_bitmap(source.source_image);
-               }) - time_ms([&] {
-                   BITMAP* b = create_bitmap_ex(32, smaller->w, smaller->h);
-                   blit(smaller, b, 0, 0, 0, 0, smaller->w, smaller->h);
-                   destroy_bitmap(b);
-               }),
-               base);
+        // The fit replaces its source, made anew each time; that copy is not counted.
+        const Times fit = time_ms([&] {
+            source.source_image = create_bitmap_ex(32, smaller->w, smaller->h);
+            blit(smaller, source.source_image, 0, 0, 0, 0, smaller->w, smaller->h);
+            source.source_pixel_layout = current_pixel_layout(32);
+            fit_image(&source, &settings, w, h);
+            destroy_bitmap(source.source_image);
+        });
+        const Times copy = time_ms([&] {
+            BITMAP* b = create_bitmap_ex(32, smaller->w, smaller->h);
+            blit(smaller, b, 0, 0, 0, 0, smaller->w, smaller->h);
+            destroy_bitmap(b);
+        });
+        report("image fit, padded", "margins, then copy", w, h, Times{fit.cpu - copy.cpu, fit.wall - copy.wall}, base);
         destroy_bitmap(smaller);
 
         // The change of layout a mode set brings on X11 (blue high to red high).
