@@ -156,9 +156,33 @@ int main(int argc, char** argv)
                           (uint32_t)(((x + y) * 127 / (w + h) + n) & 255);
             }
         }
+        // The conversion alone, into memory written before: what is left
+        // once the page faults of fresh memory are not counted.
+        std::vector<uint32_t> words(pixels);
+        std::vector<uint16_t> parts(pixels), channels(pixels);
+        const char* rows_only[] = {"", "", "HSV words, rows only", "HLS words + planes, rows only"};
+        for (int space : {ColourSpaceHLS, ColourSpaceHSV}) {
+            const bool planes = space == ColourSpaceHLS;
+            report(rows_only[space], "one pixel at a time", w, h, time_ms([&] {
+                       for (int y = 0; y < h; y++)
+                           rgb_row_to_words_reference((const uint32_t*)bitmap->line[y], (size_t)w, space,
+                                                      words.data() + (size_t)y * w);
+                       if (planes)
+                           split_words_reference(words.data(), pixels, space, parts.data(), channels.data());
+                   }, 2),
+                   base);
+            report(rows_only[space], "vectors, 1 thread", w, h, time_ms([&] {
+                       for (int y = 0; y < h; y++)
+                           rgb_row_to_words((const uint32_t*)bitmap->line[y], (size_t)w, space,
+                                            words.data() + (size_t)y * w);
+                       if (planes)
+                           split_words(words.data(), pixels, space, parts.data(), channels.data());
+                   }),
+                   base);
+        }
         ColourSpaceImage image;
         init_colour_space_image(&image);
-        const char* names[] = {"", "colour-space image RGB", "colour-space image HSV", "image HLS + planes, defaults"};
+        const char* names[] = {"", "colour-space image RGB", "image HSV", "image HLS + planes, defaults"};
         for (int space : {ColourSpaceHLS, ColourSpaceHSV}) {
             settings.UseColorSpace = space;
             report(names[space], "one pixel at a time", w, h,
