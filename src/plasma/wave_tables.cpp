@@ -18,34 +18,58 @@ struct WaveRows {
     float k1, k2;
 };
 
-// Rows [begin, end) of the top half and the centre row (dy >= 0), each
-// with its mirror below the centre; within a row, each sample once for
-// both tables and both sides. Row 0 (dy = half_height) and column 0 have
-// no mirror.
-void wave_rows(void* arg, int begin, int end)
+// The samples depend on dx^2 + dy^2 alone, so each is worked out once: for
+// |dx| = t and dy >= 0, in the top half and the centre row (rows 0 ...
+// half_height, dy = half_height - row). A row keeps sample t at column
+// half_width + t, and t = half_width at column 0. First pass: each row works
+// out its samples from t = dy on (all of them where dy > half_width); the
+// rest, t < dy, are sample dy of the row whose dy is t, taken in the second
+// pass, which then mirrors the row leftwards and below the centre. In the
+// second pass a row writes only its columns below half_width + dy, from 1
+// on, and the rows beneath the centre, while the rows it reads are read
+// from column half_width + dy on or at column 0: the passes' rows may run
+// on any threads.
+void worked_out_rows(void* arg, int begin, int end)
 {
     const WaveRows& w = *(const WaveRows*)arg;
     const size_t stride = 2 * (size_t)w.half_width;
     for (int i = begin; i < end; i++) {
         const int dy = w.half_height - i;
-        uint8_t* distance = w.distance + (size_t)i * stride + w.half_width;
-        uint8_t* sine = w.sine + (size_t)i * stride + w.half_width;
-        for (int t = 0; t <= w.half_width; t++) {
+        uint8_t* distance = w.distance + (size_t)i * stride;
+        uint8_t* sine = w.sine + (size_t)i * stride;
+        for (int t = dy <= w.half_width ? dy : 0; t <= w.half_width; t++) {
             const long double r = softened_radius(t, dy);
-            const uint8_t d = distance_sample(r, w.k1), s = sine_sample(r, w.k2);
-            if (t < w.half_width) {
-                distance[t] = d;
-                sine[t] = s;
+            const size_t column = t < w.half_width ? (size_t)(w.half_width + t) : 0;
+            distance[column] = distance_sample(r, w.k1);
+            sine[column] = sine_sample(r, w.k2);
+        }
+    }
+}
+
+void completed_rows(void* arg, int begin, int end)
+{
+    const WaveRows& w = *(const WaveRows*)arg;
+    const size_t stride = 2 * (size_t)w.half_width;
+    for (int i = begin; i < end; i++) {
+        const int dy = w.half_height - i;
+        uint8_t* distance = w.distance + (size_t)i * stride;
+        uint8_t* sine = w.sine + (size_t)i * stride;
+        if (dy <= w.half_width) {
+            const size_t column = dy < w.half_width ? (size_t)(w.half_width + dy) : 0;
+            for (int t = 0; t < dy; t++) {
+                const size_t row = (size_t)(w.half_height - t) * stride;
+                distance[w.half_width + t] = w.distance[row + column];
+                sine[w.half_width + t] = w.sine[row + column];
             }
-            if (t > 0) {
-                distance[-t] = d;
-                sine[-t] = s;
-            }
+        }
+        for (int t = 1; t < w.half_width; t++) {
+            distance[w.half_width - t] = distance[w.half_width + t];
+            sine[w.half_width - t] = sine[w.half_width + t];
         }
         if (i > 0 && i < w.half_height) {
             const size_t mirror = (size_t)(2 * w.half_height - i) * stride;
-            memcpy(w.distance + mirror, distance - w.half_width, stride);
-            memcpy(w.sine + mirror, sine - w.half_width, stride);
+            memcpy(w.distance + mirror, distance, stride);
+            memcpy(w.sine + mirror, sine, stride);
         }
     }
 }
@@ -56,7 +80,8 @@ void fill_wave_tables(uint8_t* distance, uint8_t* sine, int half_width, int half
                       const RowWork* work)
 {
     WaveRows rows{distance, sine, half_width, half_height, k1, k2};
-    for_rows(work, half_height + 1, wave_rows, &rows);
+    for_rows(work, half_height + 1, worked_out_rows, &rows);
+    for_rows(work, half_height + 1, completed_rows, &rows);
 }
 
 float wave_table_scale(int half_height, float multiplier)
