@@ -3,7 +3,8 @@
 // committed with the next callback, past GTK (which would take a new buffer
 // and copy the frame into it every time, since the compositor holds the last
 // one until the next). GTK paints only when a surface is first shown or
-// resized. The top-level window is GTK's own, drawn on its frame clock.
+// resized, and then draws the plasma as well. The top-level window is GTK's
+// own, drawn on its frame clock.
 #include <climits>
 #include <gdk/gdkwayland.h>
 
@@ -93,22 +94,22 @@ void on_overlay_buffer_released(void* data)
         schedule_frame(s);
 }
 
-// GTK paints when the surface is first shown or changes size: black, then
-// our own frames take over once GTK has committed.
+// GTK paints when the surface is first shown or changes size: a frame of
+// the plasma (prepared first, so that nothing shows black meanwhile); a
+// layer surface's own frames take over once GTK has committed.
 gboolean on_overlay_draw(GtkWidget* widget, cairo_t* cr, gpointer data)
 {
     OverlaySurface* s = static_cast<OverlaySurface*>(data);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    if (overlays.kind == OverlayOnEveryOutput) {
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_paint(cr);
-        // Our frames start (or resume at the new size) once GTK has committed.
-        if (!s->frame_pending)
-            schedule_frame(s);
+    if (overlays.kind == OverlayOnEveryOutput && !s->frame_pending)
+        schedule_frame(s);
+    if (overlays.ended) {
+        if (overlays.kind == OverlayOnEveryOutput) {
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_paint(cr);
+        }
         return TRUE;
     }
-    if (overlays.ended)
-        return TRUE;
     int width, height, scale;
     pixel_size(widget, &width, &height, &scale);
     if (width <= 0 || height <= 0)
@@ -129,6 +130,13 @@ gboolean on_overlay_draw(GtkWidget* widget, cairo_t* cr, gpointer data)
     cairo_surface_set_device_scale(s->image, scale, scale);
     cairo_set_source_surface(cr, s->image, 0, 0);
     cairo_paint(cr);
+    // A layer surface paints through GTK only now and then: its picture is
+    // not kept.
+    if (overlays.kind == OverlayOnEveryOutput) {
+        cairo_set_source_rgb(cr, 0, 0, 0);  // lets go of the image
+        cairo_surface_destroy(s->image);
+        s->image = nullptr;
+    }
     return TRUE;
 }
 
