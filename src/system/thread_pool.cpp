@@ -48,8 +48,10 @@ void take_ranges(ThreadPool* pool)
 void* worker_main(void* data)
 {
     ThreadPool* pool = static_cast<ThreadPool*>(data);
+    // Created before any work is given: a worker that gets to run only
+    // after the first piece was published still sees it as new.
+    unsigned seen = 0;
     pthread_mutex_lock(&pool->lock);
-    unsigned seen = pool->generation;
     for (;;) {
         while (!pool->stopping && pool->generation == seen)
             pthread_cond_wait(&pool->work_ready, &pool->lock);
