@@ -254,6 +254,18 @@ bool capture_picture_under(BITMAP* bitmap, Window window, bool root_picture)
     return true;
 }
 
+// A root the server will not give (XWayland's) is refused to an ordinary
+// read, one pixel of it; a shared read of it may instead give black.
+bool root_readable(Display* display, Window root)
+{
+    int errors_before = capture_error;
+    XImage* pixel = XGetImage(display, root, 0, 0, 1, 1, AllPlanes, ZPixmap);
+    XSync(display, False);
+    if (pixel)
+        XDestroyImage(pixel);
+    return pixel && capture_error == errors_before;
+}
+
 // The root read through a shared segment (MIT-SHM): the server writes the
 // pixels straight into our memory, with no copy through the socket.
 struct SharedRead {
@@ -365,22 +377,21 @@ bool capture_desktop(BITMAP* bitmap)
     XErrorHandler previous = XSetErrorHandler(note_capture_error);
     SharedRead shared;
     XImage* image = nullptr;
-    if (width > 0 && height > 0) {
+    if (width > 0 && height > 0 && root_readable(display, root)) {
         image = read_shared(display, root, width, height, &shared);
         if (!image)
             image = XGetImage(display, root, 0, 0, width, height, AllPlanes, ZPixmap);
     }
     XSync(display, False);
-    if (image && capture_error) {
-        if (!shared.attached)
-            XDestroyImage(image);
+    // The shared image goes with its segment; an ordinary one here.
+    XImage* own = image != shared.image ? image : nullptr;
+    if (capture_error)
         image = nullptr;
-    }
     if (image)
         copy_into_bitmap(display, image, DefaultVisual(display, screen), DefaultColormap(display, screen), bitmap, 0,
                          0);
-    if (image && !shared.attached)
-        XDestroyImage(image);
+    if (own)
+        XDestroyImage(own);
     release_shared(display, &shared);
     XSync(display, False);
     XSetErrorHandler(previous);
