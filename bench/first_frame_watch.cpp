@@ -1,8 +1,8 @@
 // Starts one program and times its first frame from the moment it is
 // started (taken here, before the fork): on X11 by watching nine screen
 // points every millisecond over a root that shows a known gradient; on
-// Wayland by the first surface commit with a buffer in the client's
-// WAYLAND_DEBUG log. Prints "<shown ms> <first frame ms>" (-1 when never seen).
+// Wayland by the surface commits with a buffer in the client's WAYLAND_DEBUG
+// log. Prints "<shown ms> <first frame ms>" (-1 when never seen).
 //
 //   first_frame_watch x11 TIMEOUT_MS [--avoid R,G,B] -- PROGRAM ARGS...
 //   first_frame_watch wayland TIMEOUT_MS [--as-user NAME] -- PROGRAM ARGS...
@@ -10,7 +10,9 @@
 // On X11 "shown" is the first change from the gradient (a window mapped,
 // black or not), "first frame" the first point that is neither the
 // gradient, nor black, nor the --avoid colour (a plain picture shown while
-// the plasma is prepared).
+// the plasma is prepared). On Wayland they are the first and the second
+// commit with a buffer: which of them holds the plasma depends on the
+// program (a toolkit's first paint may be black).
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
@@ -178,8 +180,9 @@ int watch_wayland(int timeout_ms, const char* user, char** argv)
     fcntl(pipe_fds[0], F_SETFL, O_NONBLOCK);
     std::string pending;
     std::vector<std::string> attached;  // surfaces with a buffer attached, not yet committed
-    double shown = -1;
-    while (shown < 0) {
+    double commits[2] = {-1, -1};
+    int seen = 0;
+    while (seen < 2) {
         int64_t left = (int64_t)timeout_ms - (now_ns(CLOCK_MONOTONIC) - start) / 1000000;
         if (left <= 0)
             break;
@@ -195,7 +198,7 @@ int watch_wayland(int timeout_ms, const char* user, char** argv)
         }
         pending.append(buffer, (size_t)n);
         size_t end;
-        while (shown < 0 && (end = pending.find('\n')) != std::string::npos) {
+        while (seen < 2 && (end = pending.find('\n')) != std::string::npos) {
             std::string line = pending.substr(0, end);
             pending.erase(0, end + 1);
             size_t arrow = line.find("-> wl_surface@");
@@ -214,13 +217,12 @@ int watch_wayland(int timeout_ms, const char* user, char** argv)
             uint32_t stamp;
             if (!had_buffer || !stamp_us(line, &stamp))
                 continue;
-            double ms = (double)(uint32_t)(stamp - (uint32_t)start_real_us) / 1000.0;
-            shown = ms;
+            commits[seen++] = (double)(uint32_t)(stamp - (uint32_t)start_real_us) / 1000.0;
         }
     }
     stop_program(pid);
     close(pipe_fds[0]);
-    printf("%.1f %.1f\n", shown, shown);
+    printf("%.1f %.1f\n", commits[0], commits[1]);
     return 0;
 }
 
