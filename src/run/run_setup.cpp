@@ -243,6 +243,24 @@ bool cancelled_off_thread(void* arg)
     return steps->run->control.quit_requested;
 }
 
+// The plasma's size once the source image is converted: the image's own
+// (the prepared image takes the fitted bitmap's size), else the draw
+// target's rule.
+void plasma_size_ahead(const PlasmaRun* run, int* width, int* height)
+{
+    if (const BITMAP* image = run->source.source_image) {
+        *width = image->w;
+        *height = image->h;
+        return;
+    }
+    get_plasma_size(run, width, height);
+}
+
+bool tables_fit(const PlasmaState* plasma, int width, int height)
+{
+    return plasma->half_width == (width + 1) >> 1 && plasma->half_height == (height + 1) >> 1;
+}
+
 void take_last_steps(void* arg, int begin, int end)
 {
     LastSteps* steps = static_cast<LastSteps*>(arg);
@@ -265,14 +283,13 @@ bool start_run(PlasmaRun* run, bool full_screen, int width, int height, int dept
     bool ready = prepare_display(run, full_screen, width, height, depth, full_screen ? &early : nullptr);
     LastSteps steps{run, preparation_cancel(run, full_screen), std::this_thread::get_id(), 0, 0, false, false};
     if (ready) {
-        get_plasma_size(run, &steps.width, &steps.height);
+        plasma_size_ahead(run, &steps.width, &steps.height);
         if (early.started) {
             // The conversion on this thread (its cancel test reads the
             // library's input), beside the tables begun before the mode set.
             take_last_steps(&steps, 0, 1);
             finish_side_work(run->pool);
-            steps.tables_built = early.built && run->plasma.half_width == (steps.width + 1) >> 1 &&
-                                 run->plasma.half_height == (steps.height + 1) >> 1;
+            steps.tables_built = early.built && tables_fit(&run->plasma, steps.width, steps.height);
             if (!steps.tables_built) {
                 free_wave_tables(&run->plasma);
                 take_last_steps(&steps, 1, 2);
@@ -282,6 +299,13 @@ bool start_run(PlasmaRun* run, bool full_screen, int width, int height, int dept
             // its pixels are converted: the tables are built beside them.
             const RowWork work = row_work_on(run->pool);
             for_rows(&work, 2, take_last_steps, &steps);
+        }
+        // Whatever the conversion made of the size, the tables follow it.
+        int w = 0, h = 0;
+        get_plasma_size(run, &w, &h);
+        if (steps.converted && steps.tables_built && !tables_fit(&run->plasma, w, h)) {
+            free_wave_tables(&run->plasma);
+            steps.tables_built = build_wave_tables(&run->plasma, &run->settings, w, h);
         }
     } else if (early.started) {
         finish_side_work(run->pool);
