@@ -3,6 +3,9 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -166,6 +169,19 @@ void copy_into_bitmap(Display* display, XImage* image, Visual* visual, Colormap 
                   (image->byte_order == LSBFirst) == host_lsb_first;
     int width = std::min(image->width, bitmap->w - x0);
     int height = std::min(image->height, bitmap->h - y0);
+    // 8-bit channels where a 32-bit bitmap keeps them: whole rows, the
+    // padding byte cleared as makecol32 leaves it.
+    if (direct && depth == 32 && reader.r.bits == 8 && reader.g.bits == 8 && reader.b.bits == 8 &&
+        reader.r.shift == _rgb_r_shift_32 && reader.g.shift == _rgb_g_shift_32 && reader.b.shift == _rgb_b_shift_32) {
+        for (int y = 0; y < height; y++) {
+            const uint32_t* from = (const uint32_t*)(image->data + (size_t)y * image->bytes_per_line);
+            uint32_t* to = (uint32_t*)bitmap->line[y0 + y] + x0;
+            for (int x = 0; x < width; x++)
+                to[x] = from[x] & 0x00ffffffu;
+        }
+        delete index332;
+        return;
+    }
     for (int y = 0; y < height; y++) {
         const uint32_t* row = (const uint32_t*)(image->data + (size_t)y * image->bytes_per_line);
         for (int x = 0; x < width; x++) {
@@ -230,10 +246,79 @@ bool capture_picture_under(BITMAP* bitmap, Window window, bool root_picture)
     XVisualInfo info;
     if ((int)depth != DefaultDepth(display, screen) && XMatchVisualInfo(display, screen, (int)depth, TrueColor, &info))
         visual = info.visual;
-    clear_to_color(bitmap, bitmap_color_depth(bitmap) == 8 ? 0 : makecol_depth(bitmap_color_depth(bitmap), 0, 0, 0));
+    // Black only where the picture leaves the bitmap uncovered.
+    if (x > 0 || y > 0 || image->width < bitmap->w || image->height < bitmap->h)
+        clear_to_color(bitmap, bitmap_color_depth(bitmap) == 8 ? 0 : makecol_depth(bitmap_color_depth(bitmap), 0, 0, 0));
     copy_into_bitmap(display, image, visual, DefaultColormap(display, screen), bitmap, x, y);
     XDestroyImage(image);
     return true;
+}
+
+// A root the server will not give (XWayland's) is refused to an ordinary
+// read, one pixel of it; a shared read of it may instead give black.
+bool root_readable(Display* display, Window root)
+{
+    int errors_before = capture_error;
+    XImage* pixel = XGetImage(display, root, 0, 0, 1, 1, AllPlanes, ZPixmap);
+    XSync(display, False);
+    if (pixel)
+        XDestroyImage(pixel);
+    return pixel && capture_error == errors_before;
+}
+
+// The root read through a shared segment (MIT-SHM): the server writes the
+// pixels straight into our memory, with no copy through the socket.
+struct SharedRead {
+    XShmSegmentInfo segment{};
+    XImage* image = nullptr;
+    bool attached = false;
+};
+
+// Null when the server has no MIT-SHM, or it fails (a remote display);
+// the caller then reads the ordinary way. Errors go to the trap in place.
+XImage* read_shared(Display* display, Window root, int width, int height, SharedRead* shared)
+{
+    if (!XShmQueryExtension(display))
+        return nullptr;
+    int screen = DefaultScreen(display);
+    XImage* image = XShmCreateImage(display, DefaultVisual(display, screen), (unsigned)DefaultDepth(display, screen),
+                                    ZPixmap, nullptr, &shared->segment, (unsigned)width, (unsigned)height);
+    if (!image)
+        return nullptr;
+    shared->image = image;
+    shared->segment.shmid = shmget(IPC_PRIVATE, (size_t)image->bytes_per_line * (size_t)height, IPC_CREAT | 0600);
+    if (shared->segment.shmid < 0)
+        return nullptr;
+    void* memory = shmat(shared->segment.shmid, nullptr, 0);
+    // Marked for removal at once: it goes when both sides let go, whatever happens.
+    shmctl(shared->segment.shmid, IPC_RMID, nullptr);
+    if (memory == reinterpret_cast<void*>(-1))
+        return nullptr;
+    shared->segment.shmaddr = image->data = static_cast<char*>(memory);
+    shared->segment.readOnly = False;
+    int errors_before = capture_error;
+    if (!XShmAttach(display, &shared->segment))
+        return nullptr;
+    XSync(display, False);
+    if (capture_error != errors_before) {
+        capture_error = errors_before;  // refused (remote display): read the ordinary way
+        return nullptr;
+    }
+    shared->attached = true;
+    return XShmGetImage(display, root, image, 0, 0, AllPlanes) ? image : nullptr;
+}
+
+void release_shared(Display* display, SharedRead* shared)
+{
+    if (shared->attached)
+        XShmDetach(display, &shared->segment);
+    if (shared->segment.shmaddr && shared->segment.shmaddr != reinterpret_cast<char*>(-1))
+        shmdt(shared->segment.shmaddr);
+    if (shared->image) {
+        shared->image->data = nullptr;
+        XDestroyImage(shared->image);
+    }
+    *shared = SharedRead{};
 }
 
 }  // namespace
@@ -290,22 +375,26 @@ bool capture_desktop(BITMAP* bitmap)
     int height = std::min(bitmap->h, DisplayHeight(display, screen));
     capture_error = 0;
     XErrorHandler previous = XSetErrorHandler(note_capture_error);
-    XImage* image = width > 0 && height > 0
-                        ? XGetImage(display, root, 0, 0, width, height, AllPlanes, ZPixmap)
-                        : nullptr;
+    SharedRead shared;
+    XImage* image = nullptr;
+    if (width > 0 && height > 0 && root_readable(display, root)) {
+        image = read_shared(display, root, width, height, &shared);
+        if (!image)
+            image = XGetImage(display, root, 0, 0, width, height, AllPlanes, ZPixmap);
+    }
+    XSync(display, False);
+    // The shared image goes with its segment; an ordinary one here.
+    XImage* own = image != shared.image ? image : nullptr;
+    if (capture_error)
+        image = nullptr;
+    if (image)
+        copy_into_bitmap(display, image, DefaultVisual(display, screen), DefaultColormap(display, screen), bitmap, 0,
+                         0);
+    if (own)
+        XDestroyImage(own);
+    release_shared(display, &shared);
     XSync(display, False);
     XSetErrorHandler(previous);
-    if (image && capture_error) {
-        XDestroyImage(image);
-        image = nullptr;
-    }
-    if (!image) {
-        XCloseDisplay(display);
-        return false;
-    }
-    copy_into_bitmap(display, image, DefaultVisual(display, screen), DefaultColormap(display, screen), bitmap, 0,
-                     0);
-    XDestroyImage(image);
     XCloseDisplay(display);
-    return true;
+    return image != nullptr;
 }

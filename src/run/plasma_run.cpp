@@ -1,6 +1,7 @@
 // A run's records: created with a copy of the settings, freed with what they hold.
 #include "run/plasma_run.h"
 
+
 PlasmaRun* create_plasma_run(const Settings* settings)
 {
     PlasmaRun* run = new PlasmaRun();
@@ -8,6 +9,7 @@ PlasmaRun* create_plasma_run(const Settings* settings)
     assign_settings(&run->settings, settings);
     init_colour_table(&run->colours);
     init_source_image(&run->source);
+    run->pool = process_thread_pool();
     init_colour_space_image(&run->image_record);
     return run;
 }

@@ -11,6 +11,7 @@
 #include "plasma/render_scratch.h"
 #include "run/frame_clock.h"
 #include "settings/settings.h"
+#include "system/thread_pool.h"
 
 struct PlasmaRun {
     Settings settings;  // the run's own copy, taken when it is created
@@ -22,6 +23,9 @@ struct PlasmaRun {
     PlasmaState plasma;
     RenderScratch scratch;
     FrameClock clock;
+    // Where the set-up spreads its work: the process's pool; null, the
+    // caller's thread alone.
+    ThreadPool* pool;
     int fps_count;  // frames drawn during the last ten tenths of a second (for the overlay)
     // Built by reshape_run at this size (a window's or an output's run).
     bool built;

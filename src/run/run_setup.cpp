@@ -2,9 +2,11 @@
 #include "run/run_setup.h"
 
 #include <allegro.h>
+#include <algorithm>
 #include <cstdlib>
 #include <jpgalleg.h>
 #include <loadpng.h>
+#include <thread>
 
 #include "colour/colour_preparation.h"
 #include "colour/colour_space_image.h"
@@ -17,6 +19,8 @@
 #include "image/image_source.h"
 #include "plasma/plasma_motion.h"
 #include "plasma/wave_tables.h"
+#include "run/row_work_pool.h"
+#include "run/stage_times.h"
 
 namespace {
 
@@ -47,7 +51,25 @@ bool prepare_colours(PlasmaRun* run, int depth)
     return true;
 }
 
-bool setup_display(PlasmaRun* run, bool full_screen, int width, int height, int depth)
+namespace {
+
+// Wave tables built beside the mode set, at the size the plasma will most
+// likely have (the wanted mode's); they depend on nothing else the mode
+// brings.
+struct EarlyTables {
+    PlasmaRun* run;
+    int width, height;
+    bool started, built;
+};
+
+void build_early_tables(void* arg, int, int)
+{
+    EarlyTables* t = static_cast<EarlyTables*>(arg);
+    const RowWork work = row_work_on(t->run->pool);
+    t->built = build_wave_tables(&t->run->plasma, &t->run->settings, t->width, t->height, &work);
+}
+
+bool prepare_display(PlasmaRun* run, bool full_screen, int width, int height, int depth, EarlyTables* early)
 {
     const Settings& s = run->settings;
     DisplayState& display = run->display;
@@ -73,6 +95,7 @@ bool setup_display(PlasmaRun* run, bool full_screen, int width, int height, int 
 
     if (!acquire_source_image(source, &run->control, &s))
         return false;
+    mark_stage("image acquired");
 
     if (source->source_width == 0 || source->source_height == 0 || source->source_depth == 0) {
         if (get_desktop_resolution(&source->source_width, &source->source_height) != 0) {
@@ -90,12 +113,22 @@ bool setup_display(PlasmaRun* run, bool full_screen, int width, int height, int 
         display.refresh_rate_guessed = true;
     } else {
         ScreenMode wanted = wanted_mode(&s, source->source_width, source->source_height, source->source_depth);
+        if (early) {
+            early->width = early->height = s.ConfineEverythingToSquare ? std::min(wanted.width, wanted.height) : 0;
+            if (!early->width) {
+                early->width = wanted.width;
+                early->height = wanted.height;
+            }
+            early->started = early->width > 0 && early->height > 0 && start_side_work(run->pool, build_early_tables, early);
+        }
         if (!choose_and_set_mode(&display, &run->control, &s, wanted, &w, &h, &d))
             return false;
+        mark_stage("mode set");
     }
 
     if (source->source_image && !fit_image(source, &s, w, h))
         return false;
+    mark_stage("image fit");
 
     if (s.ImageSource == NoImage) {
         if (!prepare_colours(run, d))
@@ -107,7 +140,8 @@ bool setup_display(PlasmaRun* run, bool full_screen, int width, int height, int 
     }
 
     const CancelTest cancel = preparation_cancel(run, full_screen);
-    if (!prepare_image(&run->image_record, source, &s, cancel, full_screen, w, h, d))
+    const RowWork work = row_work_on(run->pool);
+    if (!prepare_image(&run->image_record, source, &s, cancel, full_screen, w, h, d, &work))
         return false;
 
     switch (display.effective_rendering_type) {
@@ -146,19 +180,23 @@ bool setup_display(PlasmaRun* run, bool full_screen, int width, int height, int 
         break;
     }
 
-    if (source->source_image && !convert_source_image(&run->image_record, source, &s, cancel)) {
-        if (display.effective_rendering_type == DoubleBuffered && display.draw_target) {
-            destroy_bitmap(display.draw_target);
-            display.draw_target = nullptr;
-        }
-        return false;
-    }
     return true;
+}
+
+}  // namespace
+
+bool setup_display(PlasmaRun* run, bool full_screen, int width, int height, int depth)
+{
+    return prepare_display(run, full_screen, width, height, depth, nullptr);
 }
 
 void release_display(PlasmaRun* run, bool full_screen)
 {
     DisplayState& display = run->display;
+    // A source image still here was never converted (set-up ended early).
+    if (run->source.source_image)
+        destroy_bitmap(run->source.source_image);
+    run->source.source_image = nullptr;
     release_colour_space_image(&run->image_record);
 
     release_colour_table(&run->colours);
@@ -184,15 +222,102 @@ void release_display(PlasmaRun* run, bool full_screen)
         remove_tick_timers(&run->control);
 }
 
+namespace {
+
+// The two last steps of a set-up, independent of each other: the source
+// image's conversion and the wave tables.
+struct LastSteps {
+    PlasmaRun* run;
+    CancelTest cancel;
+    std::thread::id setup_thread;
+    int width, height;
+    bool converted, tables_built;
+};
+
+// The full screen's cancel test reads the library's input, which only the
+// set-up's own thread may do; elsewhere only a close already requested
+// cancels, and input ends the run once the set-up is back on its thread.
+bool cancelled_off_thread(void* arg)
+{
+    const LastSteps* steps = static_cast<const LastSteps*>(arg);
+    if (std::this_thread::get_id() == steps->setup_thread)
+        return steps->cancel.stop && steps->cancel.stop(steps->cancel.context);
+    return steps->run->control.quit_requested;
+}
+
+// The plasma's size once the source image is converted: the image's own
+// (the prepared image takes the fitted bitmap's size), else the draw
+// target's rule.
+void plasma_size_ahead(const PlasmaRun* run, int* width, int* height)
+{
+    if (const BITMAP* image = run->source.source_image) {
+        *width = image->w;
+        *height = image->h;
+        return;
+    }
+    get_plasma_size(run, width, height);
+}
+
+bool tables_fit(const PlasmaState* plasma, int width, int height)
+{
+    return plasma->half_width == (width + 1) >> 1 && plasma->half_height == (height + 1) >> 1;
+}
+
+void take_last_steps(void* arg, int begin, int end)
+{
+    LastSteps* steps = static_cast<LastSteps*>(arg);
+    PlasmaRun* run = steps->run;
+    // Each step spreads its own rows over the pool when it runs alone; beside
+    // the other, the pool is busy and it runs on its own thread.
+    const RowWork work = row_work_on(run->pool);
+    for (int step = begin; step < end; step++) {
+        if (step == 0)
+            steps->converted = !run->source.source_image ||
+                               convert_source_image(&run->image_record, &run->source, &run->settings,
+                                                    CancelTest{cancelled_off_thread, steps}, &work);
+        else
+            steps->tables_built = build_wave_tables(&run->plasma, &run->settings, steps->width, steps->height, &work);
+    }
+}
+
+}  // namespace
+
 bool start_run(PlasmaRun* run, bool full_screen, int width, int height, int depth)
 {
-    if (!setup_display(run, full_screen, width, height, depth)) {
-        release_display(run, full_screen);
-        return false;
+    EarlyTables early{run, 0, 0, false, false};
+    bool ready = prepare_display(run, full_screen, width, height, depth, full_screen ? &early : nullptr);
+    LastSteps steps{run, preparation_cancel(run, full_screen), std::this_thread::get_id(), 0, 0, false, false};
+    if (ready) {
+        plasma_size_ahead(run, &steps.width, &steps.height);
+        if (early.started) {
+            // The conversion on this thread (its cancel test reads the
+            // library's input), beside the tables begun before the mode set.
+            take_last_steps(&steps, 0, 1);
+            finish_side_work(run->pool);
+            steps.tables_built = early.built && tables_fit(&run->plasma, steps.width, steps.height);
+            if (!steps.tables_built) {
+                free_wave_tables(&run->plasma);
+                take_last_steps(&steps, 1, 2);
+            }
+        } else {
+            // The plasma's size is known once the image is prepared, before
+            // its pixels are converted: the tables are built beside them.
+            const RowWork work = row_work_on(run->pool);
+            for_rows(&work, 2, take_last_steps, &steps);
+        }
+        // Whatever the conversion made of the size, the tables follow it.
+        int w = 0, h = 0;
+        get_plasma_size(run, &w, &h);
+        if (steps.converted && steps.tables_built && !tables_fit(&run->plasma, w, h)) {
+            free_wave_tables(&run->plasma);
+            const RowWork work = row_work_on(run->pool);
+            steps.tables_built = build_wave_tables(&run->plasma, &run->settings, w, h, &work);
+        }
+    } else if (early.started) {
+        finish_side_work(run->pool);
     }
-    int w = 0, h = 0;
-    get_plasma_size(run, &w, &h);
-    if (!build_wave_tables(&run->plasma, &run->settings, w, h)) {
+    mark_stage("colour space, wave tables");
+    if (!ready || !steps.converted || !steps.tables_built) {
         free_wave_tables(&run->plasma);
         release_display(run, full_screen);
         return false;

@@ -1,11 +1,13 @@
 // A run's set-up and release, in order: image, mode, colours, prepared
-// image, buffers, then the wave tables; shared by every role that draws.
+// image, buffers, then the image's conversion and the wave tables (side by
+// side when the process has cores to spare); shared by every role that draws.
 #pragma once
 
 #include "run/plasma_run.h"
 
-// Allocates and prepares everything a run draws with; on failure the caller
-// calls release_display (start_run does).
+// Allocates and prepares everything a run draws with but the converted image
+// and the wave tables; on failure the caller calls release_display
+// (start_run does).
 bool setup_display(PlasmaRun* run, bool full_screen, int width, int height, int depth);
 // Frees whatever setup_display created; safe on a half-built state.
 void release_display(PlasmaRun* run, bool full_screen);

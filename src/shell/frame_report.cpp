@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "run/stage_times.h"
+
 namespace {
 
 struct FrameCount {
@@ -32,8 +34,10 @@ void start_frame_count()
 void count_presented_frame()
 {
     double t = now_seconds();
-    if (frame_count.frames == 0)
+    if (frame_count.frames == 0) {
         frame_count.first = t;
+        mark_stage("first frame");
+    }
     frame_count.last = t;
     frame_count.frames++;
 }

@@ -3,12 +3,14 @@
 #include <string>
 
 #include "lumivortex_version.h"
+#include "run/stage_times.h"
 #include "shell/entry.h"
 #include "shell/info_request.h"
 #include "shell/saver_desktop.h"
 
 int main(int argc, char** argv)
 {
+    mark_process_start();
     switch (info_request(argc - 1, argv + 1)) {
     case HelpRequest:
         fputs(LUMIVORTEX_USAGE, stdout);

@@ -2,12 +2,14 @@
 #include <cstdio>
 
 #include "lumivortex_version.h"
+#include "run/stage_times.h"
 #include "shell/saver_desktop.h"
 #include "shell/saver_options.h"
 #include "shell/saver_run.h"
 
 int main(int argc, char** argv)
 {
+    mark_process_start();
     SaverOptions options = parse_saver_options(argc - 1, argv + 1);
     if (!options.error.empty()) {
         // A bad value says all there is to say in one line; hosts show it.

@@ -10,6 +10,7 @@
 #include "fullscreen/tick_timers.h"
 #include "run/run_frame.h"
 #include "run/run_setup.h"
+#include "run/stage_times.h"
 #include "shell/entry.h"
 #include "shell/frame_report.h"
 #include "shell/fullscreen_hooks.h"
@@ -42,6 +43,7 @@ int run_screensaver(bool library_started, bool open_ini, bool load_settings)
         return -1;
     }
     adapt_x11_driver();
+    mark_stage("library start");
     // A lost server ends the run at once; the guard goes first, so the next
     // run on a new server may start.
     leave_when_x_server_lost("lumivortex: the X server went away\n", release_single_instance);

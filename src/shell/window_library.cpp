@@ -5,6 +5,7 @@
 
 #include "dialog/live_settings.h"
 #include "display/library_start.h"
+#include "run/stage_times.h"
 #include "shell/screensaver_run.h"
 #include "system/termination_signals.h"
 #include "x11/window_frame.h"
@@ -16,6 +17,7 @@ bool start_window_library(bool open_ini, bool load_settings, void (*on_terminati
     catch_termination_signals(on_termination);
     set_palette(default_palette);
     use_window_pixel_layout();
+    mark_stage("library start");
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "dialog/live_settings.h"
 #include "run/run_frame.h"
+#include "run/stage_times.h"
 #include "shell/frame_report.h"
 #include "system/monotonic_clock.h"
 #include "system/termination_signals.h"
@@ -51,6 +52,7 @@ WindowRunStartResult init_window_run(const WindowRunStart& start)
         return PlasmaFailed;
     if (!open_window(start))
         return WindowFailed;
+    mark_stage("window opened");
     // A foreign window may have changed size since it was measured.
     if (r.window.width != r.run->built_width || r.window.height != r.run->built_height)
         r.resize_pending = true;

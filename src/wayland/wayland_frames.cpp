@@ -3,9 +3,10 @@
 // drawn into and committed with the next callback, past GTK (which would
 // take a new buffer and copy the frame into it every time, since the
 // compositor holds the last one until the next). GTK paints only when a
-// surface is first shown or resized. The pixel size is the output's own,
-// mapped onto the logical size by a viewport where the scale is fractional.
-// The top-level window is GTK's own, drawn on its frame clock.
+// surface is first shown or resized, and then draws the plasma as well. The
+// pixel size is the output's own, mapped onto the logical size by a viewport
+// where the scale is fractional. The top-level window is GTK's own, drawn on
+// its frame clock.
 #include <climits>
 #include <gdk/gdkwayland.h>
 
@@ -167,24 +168,39 @@ void on_overlay_buffer_released(void* data)
         schedule_frame(s);
 }
 
-// GTK paints when the surface is first shown or changes size: black, then
-// our own frames take over once GTK has committed.
+// GTK paints when the surface is first shown or changes size: a frame of
+// the plasma (prepared first, so that nothing shows black meanwhile); a
+// layer surface's own frames take over once GTK has committed.
 gboolean on_overlay_draw(GtkWidget* widget, cairo_t* cr, gpointer data)
 {
     OverlaySurface* s = static_cast<OverlaySurface*>(data);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    if (covering_outputs()) {
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_paint(cr);
-        // Our frames start (or resume at the new size) once GTK has committed.
-        if (!s->frame_pending)
-            schedule_frame(s);
+    if (covering_outputs() && !s->frame_pending)
+        schedule_frame(s);
+    if (overlays.ended) {
+        if (covering_outputs()) {
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_paint(cr);
+        }
         return TRUE;
     }
-    if (overlays.ended)
-        return TRUE;
     int width, height, scale;
     pixel_size(widget, &width, &height, &scale);
+    double device_scale = scale;
+    // A covering surface's picture is drawn at the size its own frames will
+    // have, so that the run is prepared once; cairo maps it onto GTK's.
+    GdkWindow* window = gtk_widget_get_window(widget);
+    wl_surface* surface = window ? gdk_wayland_window_get_wl_surface(window) : nullptr;
+    if (covering_outputs() && surface) {
+        extend_surface(s, surface);
+        SurfacePixels pixels = surface_pixels(s);
+        int logical_width = gtk_widget_get_allocated_width(widget);
+        if (pixels.width > 0 && pixels.height > 0 && logical_width > 0) {
+            width = pixels.width;
+            height = pixels.height;
+            device_scale = (double)width / logical_width;
+        }
+    }
     if (width <= 0 || height <= 0)
         return TRUE;
     if (!s->image || cairo_image_surface_get_width(s->image) != width ||
@@ -200,9 +216,16 @@ gboolean on_overlay_draw(GtkWidget* widget, cairo_t* cr, gpointer data)
         return TRUE;
     }
     cairo_surface_mark_dirty(s->image);
-    cairo_surface_set_device_scale(s->image, scale, scale);
+    cairo_surface_set_device_scale(s->image, device_scale, device_scale);
     cairo_set_source_surface(cr, s->image, 0, 0);
     cairo_paint(cr);
+    // A covering surface paints through GTK only now and then: its picture is
+    // not kept.
+    if (covering_outputs()) {
+        cairo_set_source_rgb(cr, 0, 0, 0);  // lets go of the image
+        cairo_surface_destroy(s->image);
+        s->image = nullptr;
+    }
     return TRUE;
 }
 

@@ -1,13 +1,16 @@
 // The desktop capture reads what the X root window shows into an Allegro
-// bitmap of the desktop's depth, in the pixel layout Allegro uses.
+// bitmap of the desktop's depth, in the pixel layout Allegro uses, through
+// shared memory where the server offers it and leaving no segment behind.
 #include <allegro.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <unistd.h>
 
 #include "desktop/desktop_capture.h"
 #include "screen_capture.h"
+#include "shm_segments.h"
 #include "xvfb_server.h"
 
 namespace {
@@ -22,11 +25,13 @@ struct CaptureCase {
     int desktop_depth;  // bits per pixel expected from get_desktop_depth
     int bitmap_depth;   // the bitmap captured into
     int tolerance;      // per channel, from the narrower of screen and bitmap
+    bool shared_memory = true;  // the server offers MIT-SHM
 };
 
 void PrintTo(const CaptureCase& c, std::ostream* os)
 {
-    *os << c.server_depth << "-bit screen into " << c.bitmap_depth << " bpp";
+    *os << c.server_depth << "-bit screen into " << c.bitmap_depth << " bpp"
+        << (c.shared_memory ? "" : ", no MIT-SHM");
 }
 
 class DesktopCapture : public ::testing::TestWithParam<CaptureCase> {
@@ -37,7 +42,7 @@ protected:
 TEST_P(DesktopCapture, CopiesTheRootWindow)
 {
     const CaptureCase& c = GetParam();
-    XvfbServer server(320, 240, c.server_depth);
+    XvfbServer server(320, 240, c.server_depth, c.shared_memory);
     ASSERT_TRUE(server.ok());
     ASSERT_TRUE(paint_root(server.display, pattern));
     Capture shown = capture_window(server.display);
@@ -51,7 +56,11 @@ TEST_P(DesktopCapture, CopiesTheRootWindow)
     EXPECT_EQ(get_desktop_depth(), c.desktop_depth);
 
     BITMAP* bitmap = create_bitmap_ex(c.bitmap_depth, 320, 240);
+    // Whatever the bitmap held before is written over, nothing left of it.
+    clear_to_color(bitmap, makecol_depth(c.bitmap_depth, 255, 0, 255));
+    const std::set<long> segments_before = shm_segment_ids();
     ASSERT_TRUE(capture_desktop(bitmap));
+    EXPECT_EQ(shm_segments_left_by({(int)getpid()}, segments_before), "");
     PALETTE palette;
     generate_332_palette(palette);
     select_palette(palette);
@@ -77,6 +86,8 @@ const CaptureCase CASES[] = {
     {24, 32, 16, 8},
     {16, 16, 16, 8},
     {24, 32, 8, 64},  // the 3-3-2 palette lacks (252, 252, 168), given up for black
+    {24, 32, 32, 0, false},
+    {16, 16, 16, 8, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Depths, DesktopCapture, ::testing::ValuesIn(CASES));

@@ -1,5 +1,6 @@
 // Two runs in one process, as the Wayland outputs are: drawn in turn, frame
-// by frame, each gives the very frames it gives when drawn alone.
+// by frame, each gives the very frames it gives when drawn alone. A run
+// prepared on one thread gives the frames it gives prepared on several.
 #include <gtest/gtest.h>
 
 #include <allegro.h>
@@ -54,10 +55,12 @@ std::vector<uint8_t> frame_bytes(const PlasmaRun* run)
     return bytes;
 }
 
-PlasmaRun* start(const RunCase& run_case)
+// With `pool` (null: the caller's thread alone) in place of the process's.
+PlasmaRun* start(const RunCase& run_case, ThreadPool* pool = process_thread_pool())
 {
     const Settings s = settings_of(run_case);
     PlasmaRun* run = create_plasma_run(&s);
+    run->pool = pool;
     // A window's run: a 32-bpp memory bitmap, no screen.
     EXPECT_TRUE(start_run(run, false, run_case.width, run_case.height, 32)) << run_case.name;
     return run;
@@ -79,10 +82,11 @@ void finish(PlasmaRun* run)
     free_plasma_run(run);
 }
 
-std::vector<std::vector<uint8_t>> frames_alone(const RunCase& run_case, int fps_base)
+std::vector<std::vector<uint8_t>> frames_alone(const RunCase& run_case, int fps_base,
+                                               ThreadPool* pool = process_thread_pool())
 {
     std::vector<std::vector<uint8_t>> frames;
-    PlasmaRun* run = start(run_case);
+    PlasmaRun* run = start(run_case, pool);
     for (int k = 0; k < (int)(sizeof TICKS / sizeof TICKS[0]); k++)
         frames.push_back(next_frame(run, k, fps_base + k));
     finish(run);
@@ -124,6 +128,24 @@ TEST_F(PlasmaRuns, InterleavedFramesEqualEachRunDrawnAlone)
         finish(b);
         finish(a);
     }
+}
+
+TEST_F(PlasmaRuns, OneThreadGivesTheBytesOfSeveral)
+{
+    const RunCase cases[] = {
+        {"HLS image", 320, 180, BuiltInImage, FunkyPalette, ColourSpaceHLS, false, 0.0f, false},
+        {"HSV image, hue modulated, odd size", 203, 97, BuiltInImage, FunkyPalette, ColourSpaceHSV, true, 0.0f, false},
+        {"funky palette", 160, 90, NoImage, FunkyPalette, ColourSpaceHLS, false, 0.0f, false},
+    };
+    ThreadPool* two = create_thread_pool(2);
+    ThreadPool* four = create_thread_pool(4);  // more threads than cores, so the steps really overlap
+    for (const RunCase& c : cases) {
+        const std::vector<std::vector<uint8_t>> one = frames_alone(c, 0, nullptr);
+        EXPECT_TRUE(frames_alone(c, 0, two) == one) << c.name << ", 2 threads";
+        EXPECT_TRUE(frames_alone(c, 0, four) == one) << c.name << ", 4 threads";
+    }
+    free_thread_pool(four);
+    free_thread_pool(two);
 }
 
 }  // namespace
