@@ -28,6 +28,8 @@ bool open_window(const WindowRunStart& start)
         return open_application_window(w, start.width, start.height, start.name);
     case ForeignWindow:
         return adopt_window(w, start.window);
+    case CoverWindow:
+        return open_cover_window(w, start.name);
     }
     return false;
 }

@@ -13,6 +13,7 @@ enum WindowKind {
     ChildOfWindow,      // a child of `window` (the preview area)
     ApplicationWindow,  // a top-level window of our own
     ForeignWindow,      // `window` itself, which someone else owns
+    CoverWindow,        // a window of our own over the whole screen; any input ends it
 };
 
 struct WindowRunStart {
