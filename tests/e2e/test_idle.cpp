@@ -32,9 +32,16 @@ const double APPEARS_WITHIN = 20;
 // How long an inhibited saver is watched, well past its idle time.
 const double WATCHED_FOR = 6;
 
+// Many colours, none of them covering much where a window, its title bar or
+// the background would.
 bool is_plasma(const Capture& c)
 {
-    return c.ok() && c.distinct_colours(64) >= 64 && c.count(c.at(0, 0)) < (long)c.pixels.size() / 10;
+    if (!c.ok() || c.distinct_colours(64) < 64)
+        return false;
+    for (uint32_t colour : {c.at(0, 0), c.at(c.width / 4, c.height / 4), c.at(c.width - 1, c.height - 1)})
+        if (c.count(colour) >= (long)c.pixels.size() / 10)
+            return false;
+    return true;
 }
 
 // Waits until `shown(capture())` holds or the time is up.
@@ -123,17 +130,15 @@ struct MutterSession {
             full = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
         full.insert(full.end(), {"env", "-i", "PATH=/usr/bin:/bin", "HOME=" + folder, "XDG_RUNTIME_DIR=" + runtime_dir,
                                  "XDG_CONFIG_HOME=" + folder + "/config", "DBUS_SESSION_BUS_ADDRESS=" + bus_address,
-                                 "WAYLAND_DISPLAY=" + wayland_display, "sh", "-c",
-                                 "exec \"$0\" \"$@\" >\"$LV_LOG\" 2>&1"});
+                                 "WAYLAND_DISPLAY=" + wayland_display});
         full.insert(full.end(), argv.begin(), argv.end());
         return full;
     }
     void start_logged(TestProcess& p, const std::vector<std::string>& argv, const std::string& log) const
     {
-        std::vector<std::string> full = as_user(argv);
-        // LV_LOG goes in before the command, beside the others env sets.
-        full.insert(std::find(full.begin(), full.end(), std::string("sh")), "LV_LOG=" + folder + "/" + log);
-        p.start(full, "");
+        std::vector<std::string> wrapped{"sh", "-c", "exec \"$0\" \"$@\" >" + folder + "/" + log + " 2>&1"};
+        wrapped.insert(wrapped.end(), argv.begin(), argv.end());
+        p.start(as_user(wrapped), "");
     }
     std::string install(const std::string& exe) const
     {
