@@ -4,6 +4,9 @@
 
 #include <gio/gio.h>
 #include <glib-unix.h>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +29,17 @@ void on_watch_fired(GDBusConnection*, const gchar*, const gchar*, const gchar*, 
         idle->fired = true;
 }
 
+// Only a bus that is already there: GIO would otherwise start one of its
+// own through dbus-launch, for nothing.
+bool session_bus_known()
+{
+    const char* address = getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address)
+        return true;
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    return runtime && *runtime && access((std::string(runtime) + "/bus").c_str(), F_OK) == 0;
+}
+
 gboolean on_wake(gint, GIOCondition, gpointer data)
 {
     *static_cast<bool*>(data) = true;
@@ -37,6 +51,8 @@ gboolean on_wake(gint, GIOCondition, gpointer data)
 bool open_gnome_idle(GnomeIdle* idle, unsigned timeout_ms)
 {
     *idle = GnomeIdle{};
+    if (!session_bus_known())
+        return false;
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
     if (!bus)
         return false;
