@@ -37,6 +37,8 @@ struct WindowRun {
     bool visible;
     int64_t period_ns;
     int64_t next_frame_ns;
+    bool powered_down;           // a cover's monitor is in a DPMS power-saving level
+    int64_t next_power_check_ns;
 };
 
 // One per process: a preview or a saver draws into one window.

@@ -17,6 +17,8 @@
 #include <initializer_list>
 
 #include "system/monotonic_clock.h"
+#include "x11/run_window.h"
+#include "x11/x_connection.h"
 
 namespace {
 
@@ -32,16 +34,23 @@ bool past(unsigned long idle_ms, long timeout_s)
     return timeout_s > 0 && idle_ms >= (unsigned long)timeout_s * 1000 + SUSPENSION_MARGIN_MS;
 }
 
+// DPMS enabled on the server; `level` gets its power level.
+bool dpms_enabled(Display* display, CARD16* level)
+{
+    int event_base, error_base;
+    BOOL enabled = False;
+    *level = DPMSModeOn;
+    return DPMSQueryExtension(display, &event_base, &error_base) && DPMSCapable(display) &&
+           DPMSInfo(display, level, &enabled) && enabled;
+}
+
 XIdleHold hold_of(Display* display, const XScreenSaverInfo& info)
 {
     if (info.state == ScreenSaverOn)
         return ScreenBlanked;
-    int event_base, error_base;
-    CARD16 level = DPMSModeOn;
-    BOOL dpms_enabled = False;
+    CARD16 level;
     CARD16 standby = 0, suspend = 0, off = 0;
-    bool dpms = DPMSQueryExtension(display, &event_base, &error_base) && DPMSCapable(display) &&
-                DPMSInfo(display, &level, &dpms_enabled) && dpms_enabled;
+    bool dpms = dpms_enabled(display, &level);
     if (dpms && level != DPMSModeOn)
         return MonitorOff;
     int saver_timeout = 0, interval, blanking, exposures;
@@ -60,6 +69,12 @@ XIdleHold hold_of(Display* display, const XScreenSaverInfo& info)
 }
 
 }  // namespace
+
+bool monitor_powered_down(const RunWindow* w)
+{
+    CARD16 level;
+    return w->display && !x_connection_lost() && dpms_enabled(w->display, &level) && level != DPMSModeOn;
+}
 
 bool open_x_idle(XIdle* idle, unsigned timeout_ms)
 {

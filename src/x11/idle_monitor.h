@@ -1,6 +1,7 @@
 // The user's idleness on an X server through MIT-SCREEN-SAVER, on a
 // connection of its own (a run's connection closes with its window): one
 // query, then a sleep with no timer but the one-shot for the time still to go.
+// And DPMS's word on whether the monitors are powered down.
 #pragma once
 
 #include <cstdint>
@@ -31,3 +32,8 @@ bool open_x_idle(XIdle* idle, unsigned timeout_ms);
 // covered; or until `wake_fd` (>= 0) is readable.
 IdleWaitEnd wait_x_idle(XIdle* idle, int wake_fd, XIdleHold* hold);
 void close_x_idle(XIdle* idle);
+
+struct RunWindow;
+// True when DPMS has put the monitors of the window's server into standby,
+// suspend or off.
+bool monitor_powered_down(const RunWindow* w);
