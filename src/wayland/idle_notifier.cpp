@@ -7,9 +7,9 @@
 #include <poll.h>
 #include <wayland-client.h>
 
-#include "ext-idle-notify-v1-client.h"
+#include "ext-idle-notify-v1-client-protocol.h"
 #ifdef LV_KDE_IDLE
-#include "idle-client.h"
+#include "idle-client-protocol.h"
 #endif
 
 namespace {

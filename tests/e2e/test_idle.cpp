@@ -251,8 +251,10 @@ TEST(Idle, OnXItComesAfterTheIdleTimeLeavesOnMovementAndComesBackUnlessSuspended
     }
 }
 
-// mutter shows nothing a test can read back: the run's start is seen in the
-// saver's own line, after mutter's idle watch has fired.
+// mutter takes no screenshots and no injected input: the run's start is seen
+// in the saver's own line after mutter's idle watch has fired, and its window
+// in the saver's requests (WAYLAND_DEBUG). The session shares its bus with
+// the saver, which asks mutter's idle monitor there.
 TEST(Idle, UnderMutterTheIdleWatchStartsTheRunUnlessTheSessionIsInhibited)
 {
     for (bool inhibited : {false, true}) {
@@ -269,7 +271,7 @@ TEST(Idle, UnderMutterTheIdleWatchStartsTheRunUnlessTheSessionIsInhibited)
         std::string saver = gnome.install(LUMIVORTEX_SAVER_EXE);
         gnome.write("lumivort.ini", SETTINGS);
         TestProcess p;
-        gnome.start_logged(p, {saver, "--idle", IDLE_SECONDS}, "saver.log");
+        gnome.start_logged(p, {"env", "WAYLAND_DEBUG=1", saver, "--idle", IDLE_SECONDS}, "saver.log");
         auto log = [&] { return gnome.read("saver.log"); };
         ASSERT_TRUE(wait_for_text(log, std::string(WAITING) + " (org.gnome.Mutter.IdleMonitor)", 10)) << log();
         if (inhibited) {
@@ -278,6 +280,16 @@ TEST(Idle, UnderMutterTheIdleWatchStartsTheRunUnlessTheSessionIsInhibited)
             EXPECT_EQ(log().find(COVERING), std::string::npos) << log();
         } else {
             ASSERT_TRUE(wait_for_text(log, COVERING, APPEARS_WITHIN)) << log();
+            // The monitor covered by a full-screen window, drawn at its size
+            // (XRGB8888 buffers of 1280 x 720).
+            auto since_covering = [&] {
+                std::string text = log();
+                return text.substr(std::min(text.find(COVERING), text.size()));
+            };
+            EXPECT_TRUE(wait_for_text(since_covering, ".set_fullscreen(wl_output@", APPEARS_WITHIN)) << log();
+            EXPECT_TRUE(wait_for_text(since_covering, ", 1280, 720, 5120, 1)", APPEARS_WITHIN)) << log();
+            EXPECT_EQ(log().substr(0, log().find(COVERING)).find(".set_fullscreen("), std::string::npos)
+                << "covered before the idle time";
         }
         ASSERT_TRUE(p.running()) << name << ": " << log();
         p.signal(SIGTERM);
