@@ -36,6 +36,9 @@ install(FILES src/resources/lumivortex.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/
 install(FILES src/resources/lumivortex-48.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps
         RENAME lumivortex.png)
 install(FILES src/resources/lumivortex.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# An autostart entry for lumivortex-saver --idle, to be copied into
+# ~/.config/autostart by a user who wants it: not started by default.
+install(FILES src/resources/lumivortex-idle.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/lumivortex)
 install(FILES packaging/copyright ${packaging_out}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/lumivortex)
 

@@ -3,6 +3,7 @@
 
 #include "lumivortex_version.h"
 #include "run/stage_times.h"
+#include "shell/idle_run.h"
 #include "shell/saver_desktop.h"
 #include "shell/saver_options.h"
 #include "shell/saver_run.h"
@@ -29,5 +30,7 @@ int main(int argc, char** argv)
     }
     // A host shows no error screen: a wallpaper that does not load is passed over.
     use_loading_wallpaper_test();
+    if (options.idle_seconds)
+        return run_idle(options);
     return run_saver(options);
 }

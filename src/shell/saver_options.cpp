@@ -22,6 +22,9 @@ const char SAVER_USAGE[] =
     "                              screen (q or Escape ends it)\n"
     "  --wayland                   cover every output of a Wayland compositor (sway, KDE...);\n"
     "                              any input ends it\n"
+    "  --idle SECONDS              stay in the background; whenever the user has been idle\n"
+    "                              that long, cover every output (or the X screen) until\n"
+    "                              input, then wait again; SIGTERM ends it (for autostart)\n"
     "  -fps, --fps                 show the statistics overlay\n"
     "\n"
     "These override lumivort.ini for this run only:\n"
@@ -150,6 +153,19 @@ bool read_override(SaverOptions* o, const char* name, const char* value)
     return true;
 }
 
+bool parse_idle_seconds(const char* text, int* seconds)
+{
+    if (!text || *text < '0' || *text > '9')
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    long v = strtol(text, &end, 10);
+    if (errno != 0 || *end != '\0' || v < 1 || v > LONGEST_IDLE_SECONDS)
+        return false;
+    *seconds = (int)v;
+    return true;
+}
+
 const char* const OVERRIDES[] = {"image", "palette", "colour-space", "speed", "intensity", "intensity-wrap"};
 
 // The override that `arg` names ("--speed", "-speed" or "--speed=2"); null
@@ -235,6 +251,15 @@ SaverOptions parse_saver_options(int argc, const char* const* argv)
             i++;
         } else if (is_option(a, "wayland")) {
             o.target = SaverOnWayland;
+        } else if (is_option(a, "idle") || strncmp(a, "--idle=", 7) == 0) {
+            bool inline_value = strncmp(a, "--idle=", 7) == 0;
+            const char* seconds = inline_value ? a + 7 : (i + 1 < argc ? argv[++i] : nullptr);
+            if (!parse_idle_seconds(seconds, &o.idle_seconds)) {
+                o.error = std::string("--idle: '") + (seconds ? seconds : "") +
+                          "' is not a whole number of seconds from 1 to " + std::to_string(LONGEST_IDLE_SECONDS);
+                o.bad_value = true;
+                return o;
+            }
         } else if (is_option(a, "fps")) {
             o.show_fps = true;
         } else if (is_option(a, "h") || is_option(a, "help")) {

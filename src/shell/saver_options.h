@@ -20,6 +20,7 @@ const int NOT_GIVEN = 0;
 struct SaverOptions {
     int target = SaverIntoRoot;
     unsigned long window_id = 0;  // for SaverIntoWindowId
+    int idle_seconds = 0;  // --idle: wait for this much idleness, cover, and again; 0 when not given
     bool show_fps = false;
     bool help = false;
     bool version = false;
@@ -49,6 +50,9 @@ SaverOptions parse_saver_options(int argc, const char* const* argv);
 // Puts the options' overrides (the frame-rate overlay included) into the
 // settings just loaded. They are never saved.
 void apply_saver_overrides(const SaverOptions& options, Settings* settings);
+
+// The longest --idle: a day, in seconds.
+const int LONGEST_IDLE_SECONDS = 86400;
 
 // A window id in decimal or in hexadecimal with 0x; false when it is not one.
 bool parse_window_id(const char* text, unsigned long* id);

@@ -11,6 +11,7 @@
 #include "shell/frame_report.h"
 #include "system/monotonic_clock.h"
 #include "system/termination_signals.h"
+#include "x11/idle_monitor.h"
 #include "x11/window_frame.h"
 
 WindowRun window_run;
@@ -18,6 +19,7 @@ WindowRun window_run;
 namespace {
 
 volatile sig_atomic_t end_requested = 0;
+const int64_t POWER_CHECK_PERIOD_NS = 1000000000;
 
 bool open_window(const WindowRunStart& start)
 {
@@ -29,6 +31,8 @@ bool open_window(const WindowRunStart& start)
         return open_application_window(w, start.width, start.height, start.name);
     case ForeignWindow:
         return adopt_window(w, start.window);
+    case CoverWindow:
+        return open_cover_window(w, start.name);
     }
     return false;
 }
@@ -136,14 +140,21 @@ int run_window_loop()
             return 1;
 
         int64_t now = monotonic_ns();
-        if (r.visible && now >= r.next_frame_ns && window_image_free(&r.window)) {
+        // A cover draws nothing while DPMS has the monitor down; X sends no
+        // word of it, so it is asked now and then.
+        if (r.window.cover && now >= r.next_power_check_ns) {
+            r.powered_down = monitor_powered_down(&r.window);
+            r.next_power_check_ns = now + POWER_CHECK_PERIOD_NS;
+        }
+        bool drawing = r.visible && !r.powered_down;
+        if (drawing && now >= r.next_frame_ns && window_image_free(&r.window)) {
             draw_window_run(now);
             continue;
         }
         // Hidden: wake for events only. Otherwise until the next frame, or
         // until the server has let go of the image.
-        int64_t timeout = -1;
-        if (r.visible) {
+        int64_t timeout = r.powered_down ? r.next_power_check_ns - now : -1;
+        if (drawing) {
             timeout = r.next_frame_ns - now;
             int64_t busy = window_image_wait_left(&r.window);
             if (busy > timeout)

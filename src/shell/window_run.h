@@ -13,6 +13,7 @@ enum WindowKind {
     ChildOfWindow,      // a child of `window` (the preview area)
     ApplicationWindow,  // a top-level window of our own
     ForeignWindow,      // `window` itself, which someone else owns
+    CoverWindow,        // a window of our own over the whole screen; any input ends it
 };
 
 struct WindowRunStart {
@@ -36,6 +37,8 @@ struct WindowRun {
     bool visible;
     int64_t period_ns;
     int64_t next_frame_ns;
+    bool powered_down;           // a cover's monitor is in a DPMS power-saving level
+    int64_t next_power_check_ns;
 };
 
 // One per process: a preview or a saver draws into one window.

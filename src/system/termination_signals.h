@@ -3,9 +3,12 @@
 #pragma once
 
 // Installs the handler; call after Allegro has installed its own. `request_end`
-// runs in signal context and must only set a lock-free flag.
+// runs in signal context and must only set a lock-free flag. Calls nest: an
+// inner catch (a run inside a longer loop) installs the handler again over
+// whatever came between, and its release leaves the outer one's pipe open.
 void catch_termination_signals(void (*request_end)());
-// Puts back the handlers that were there before (Allegro's).
+// Puts back the handlers that were there before this catch (Allegro's), and
+// the request of the catch around it.
 void release_termination_signals();
 
 // Readable once a signal has come, so that a loop asleep in poll wakes at

@@ -117,7 +117,16 @@ bool translate(RunWindow* w, const XEvent& e, WindowEvent* out)
         return true;
     }
     case KeyPress:
-        if (!w->application || e.xkey.window != w->window || !is_closing_key(e.xkey))
+    case ButtonPress:
+    case MotionNotify:
+        if (w->cover && e.xany.window == w->window) {
+            // The pointer's place as the cover appeared is no movement.
+            if (e.type == MotionNotify && e.xmotion.x_root == w->pointer_x && e.xmotion.y_root == w->pointer_y)
+                return false;
+            *out = WindowEvent{WindowEnded, 0, 0};
+            return true;
+        }
+        if (e.type != KeyPress || !w->application || e.xkey.window != w->window || !is_closing_key(e.xkey))
             return false;
         *out = WindowEvent{WindowEnded, 0, 0};
         return true;
@@ -195,6 +204,55 @@ bool open_application_window(RunWindow* w, int width, int height, const char* na
     }
     w->application = true;
     return finish_own_window(w, display, created, name);
+}
+
+bool open_cover_window(RunWindow* w, const char* name)
+{
+    *w = RunWindow{};
+    Display* display = x_display();
+    if (!display)
+        return false;
+    int screen = DefaultScreen(display);
+    Window root = DefaultRootWindow(display);
+    Window created = create_window(display, root, 0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen),
+                                   RUN_EVENTS | KeyPressMask | ButtonPressMask | PointerMotionMask);
+    if (!created)
+        return false;
+    x_trap_errors_begin(display);
+    XSetWindowAttributes attributes;
+    attributes.override_redirect = True;
+    XChangeWindowAttributes(display, created, CWOverrideRedirect, &attributes);
+    XStoreName(display, created, name);
+    static const char none[1] = {0};
+    Pixmap empty = XCreateBitmapFromData(display, created, none, 1, 1);
+    XColor black{};
+    Cursor blank = XCreatePixmapCursor(display, empty, empty, &black, &black, 0, 0);
+    XDefineCursor(display, created, blank);
+    XFreeCursor(display, blank);
+    XFreePixmap(display, empty);
+    Window child;
+    int x, y;
+    unsigned mask;
+    XQueryPointer(display, root, &root, &child, &w->pointer_x, &w->pointer_y, &x, &y, &mask);
+    if (x_trap_errors_end(display) != 0) {
+        if (!x_connection_lost())
+            XDestroyWindow(display, created);
+        return false;
+    }
+    int pointer_x = w->pointer_x, pointer_y = w->pointer_y;
+    if (!finish_own_window(w, display, created, name))
+        return false;
+    w->cover = true;
+    w->pointer_x = pointer_x;
+    w->pointer_y = pointer_y;
+    XRaiseWindow(display, created);
+    // An override-redirect window is viewable once mapped: the grabs can
+    // follow at once. Someone else's grab leaves the input where it is.
+    XSync(display, False);
+    XGrabKeyboard(display, created, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+    XGrabPointer(display, created, True, ButtonPressMask | PointerMotionMask, GrabModeAsync, GrabModeAsync, None,
+                 None, CurrentTime);
+    return true;
 }
 
 bool adopt_window(RunWindow* w, unsigned long window)

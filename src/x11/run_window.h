@@ -19,6 +19,8 @@ struct RunWindow {
     int width = 0, height = 0;
     bool ours = false;         // created here, destroyed at the end
     bool application = false;  // top level: q, Escape and the close box end it
+    bool cover = false;        // covers the screen: any key, button or movement ends it
+    int pointer_x = 0, pointer_y = 0;  // where the pointer was as the cover appeared
     bool mapped = false;
     bool obscured = false;     // fully covered by other windows
     WindowImage image;         // what frames are put through
@@ -49,6 +51,10 @@ bool open_child_window(RunWindow* w, unsigned long parent, int width, int height
 // A mapped top-level window centred on the screen, with `name` as its title
 // and class.
 bool open_application_window(RunWindow* w, int width, int height, const char* name);
+// A mapped override-redirect window over the whole screen, raised, with a
+// blank pointer, the keyboard and the pointer grabbed (when no one else holds
+// them); any key, button or pointer movement ends its run.
+bool open_cover_window(RunWindow* w, const char* name);
 // Listens to a window that belongs to someone else; never maps, changes or
 // destroys it.
 bool adopt_window(RunWindow* w, unsigned long window);

@@ -338,7 +338,7 @@ TEST(SaverInstall, InstallsTheHostFiles)
     namespace fs = std::filesystem;
     const char* files[] = {"bin/lumivortex", "bin/lumivortex-saver", "libexec/xscreensaver/lumivortex-saver",
                            "share/xscreensaver/config/lumivortex-saver.xml",
-                           "share/applications/lumivortex-settings.desktop"};
+                           "share/applications/lumivortex-settings.desktop", "share/lumivortex/lumivortex-idle.desktop"};
     for (const char* f : files)
         EXPECT_TRUE(fs::exists(prefix.file(f))) << f;
     EXPECT_TRUE(fs::equivalent(prefix.file("libexec/xscreensaver/lumivortex-saver"),
@@ -358,6 +358,8 @@ TEST(SaverInstall, InstallsTheHostFiles)
     EXPECT_NE(xml.find("<command arg=\"--root\"/>"), std::string::npos);
     EXPECT_NE(xml.find("arg-set=\"--fps\""), std::string::npos);
     EXPECT_NE(prefix.read("share/applications/lumivortex-settings.desktop").find("Exec=lumivortex /c"),
+              std::string::npos);
+    EXPECT_NE(prefix.read("share/lumivortex/lumivortex-idle.desktop").find("\nExec=lumivortex-saver --idle 600\n"),
               std::string::npos);
 }
 

@@ -65,6 +65,7 @@ const Entry EXPECTED[] = {
     {"./usr/share/icons/hicolor/scalable/apps/lumivortex.svg", "-rw-r--r--", nullptr},
     {"./usr/share/icons/hicolor/48x48/apps/lumivortex.png", "-rw-r--r--", nullptr},
     {"./usr/share/metainfo/lumivortex.metainfo.xml", "-rw-r--r--", nullptr},
+    {"./usr/share/lumivortex/lumivortex-idle.desktop", "-rw-r--r--", nullptr},
     {"./usr/share/man/man6/lumivortex.6.gz", "-rw-r--r--", nullptr},
     {"./usr/share/man/man6/lumivortex-saver.6.gz", "-rw-r--r--", nullptr},
     {"./usr/share/doc/lumivortex/copyright", "-rw-r--r--", nullptr},

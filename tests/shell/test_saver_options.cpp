@@ -53,6 +53,21 @@ TEST(SaverOptions, Targets)
     }
 }
 
+TEST(SaverOptions, IdleSecondsAreReadInEveryForm)
+{
+    struct Case {
+        std::vector<const char*> args;
+        int seconds;
+    } cases[] = {
+        {{}, 0}, {{"--idle", "600"}, 600}, {{"-idle", "1"}, 1}, {{"--idle=86400", "--fps"}, 86400},
+    };
+    for (const Case& c : cases) {
+        SaverOptions o = parse(c.args);
+        EXPECT_EQ(o.error, "");
+        EXPECT_EQ(o.idle_seconds, c.seconds);
+    }
+}
+
 TEST(SaverOptions, BadCommandLines)
 {
     const std::vector<const char*> bad[] = {
@@ -187,6 +202,12 @@ TEST(SaverOptions, BadValuesGiveOneLineAndExitOne)
         {{"--intensity", "256"}, "--intensity: '256' is not a number from 0 to 255"},
         {{"--intensity", "-3"}, "--intensity: '-3' is not a number from 0 to 255"},
         {{"--intensity-wrap", "maybe"}, "--intensity-wrap: 'maybe' is not yes or no"},
+        {{"--idle", "0"}, "--idle: '0' is not a whole number of seconds from 1 to 86400"},
+        {{"--idle", "86401"}, "--idle: '86401' is not a whole number of seconds from 1 to 86400"},
+        {{"--idle", "-5"}, "--idle: '-5' is not a whole number of seconds from 1 to 86400"},
+        {{"--idle", "2.5"}, "--idle: '2.5' is not a whole number of seconds from 1 to 86400"},
+        {{"--idle=+3"}, "--idle: '+3' is not a whole number of seconds from 1 to 86400"},
+        {{"--idle"}, "--idle: '' is not a whole number of seconds from 1 to 86400"},
     };
     for (const Case& c : cases) {
         std::vector<const char*> args;
