@@ -1,6 +1,8 @@
 // The About box from the GtkBuilder description, with its own modal loop.
 #include "gtk_dialog/about_window.h"
 
+#include <gdk/gdkkeysyms.h>
+
 #include "gtk_dialog/dialog_builder.h"
 #include "gtk_dialog/settings_window.h"
 
@@ -8,6 +10,15 @@ static void cool_pressed(GtkButton*, GMainLoop* loop) { g_main_loop_quit(loop); 
 
 static gboolean about_closed(GtkWidget*, GdkEvent*, GMainLoop* loop)
 {
+    g_main_loop_quit(loop);
+    return TRUE;
+}
+
+// Enter presses "Cool" wherever the focus is; Escape does nothing.
+static gboolean about_key_pressed(GtkWidget*, GdkEventKey* event, GMainLoop* loop)
+{
+    if (event->keyval != GDK_KEY_Return && event->keyval != GDK_KEY_KP_Enter && event->keyval != GDK_KEY_ISO_Enter)
+        return FALSE;
     g_main_loop_quit(loop);
     return TRUE;
 }
@@ -41,6 +52,7 @@ void show_about_window(SettingsWindow* owner, const AboutTexts& texts)
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     g_signal_connect(gtk_builder_get_object(builder, "cool"), "clicked", G_CALLBACK(cool_pressed), loop);
     g_signal_connect(window, "delete-event", G_CALLBACK(about_closed), loop);
+    g_signal_connect(window, "key-press-event", G_CALLBACK(about_key_pressed), loop);
     gtk_window_present(GTK_WINDOW(window));
     g_idle_add(about_shown, builder);
     g_main_loop_run(loop);

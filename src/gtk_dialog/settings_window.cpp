@@ -23,6 +23,8 @@ struct SettingsWindow {
     int quiet;
 };
 
+static const char WINDOW_KEY[] = "lv-settings-window";
+
 static const char* widget_id(gpointer widget) { return gtk_buildable_get_name(GTK_BUILDABLE(widget)); }
 
 static void entry_changed(GtkEditable* entry, SettingsWindow* w)
@@ -189,6 +191,7 @@ SettingsWindow* settings_window_new(unsigned long parent, const SettingsWindowHo
         return nullptr;
     SettingsWindow* w = new SettingsWindow{builder, GTK_WIDGET(gtk_builder_get_object(builder, "settings_window")),
                                            hooks, g_main_loop_new(nullptr, FALSE), 0, false, 0};
+    g_object_set_data(G_OBJECT(builder), WINDOW_KEY, w);
     GSList* objects = gtk_builder_get_objects(builder);
     for (GSList* o = objects; o; o = o->next)
         connect_widget(G_OBJECT(o->data), w);
@@ -317,6 +320,8 @@ void settings_window_set_list(SettingsWindow* w, const char* id, const std::vect
 }
 
 GtkBuilder* settings_window_builder(SettingsWindow* w) { return w->builder; }
+
+SettingsWindow* settings_window_of(GtkBuilder* builder) { return (SettingsWindow*)g_object_get_data(G_OBJECT(builder), WINDOW_KEY); }
 
 GtkWidget* settings_window_widget(SettingsWindow* w, const char* id) { return GTK_WIDGET(object(w, id)); }
 

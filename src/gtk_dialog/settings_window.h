@@ -57,6 +57,8 @@ void settings_window_set_list(SettingsWindow* window, const char* id, const std:
 // The builder behind a window, for tests; a widget of it (the preview's drawing area).
 GtkBuilder* settings_window_builder(SettingsWindow* window);
 GtkWidget* settings_window_widget(SettingsWindow* window, const char* id);
+// The settings window a builder belongs to (null for another builder).
+SettingsWindow* settings_window_of(GtkBuilder* builder);
 
 // Called once each window of the dialog is shown (the About box too), from
 // inside its loop: tests drive the widgets there.
