@@ -148,8 +148,23 @@ void settings_window_take_uri_list(SettingsWindow* w, const char* uri_list)
     g_strfreev(uris);
 }
 
+// GTK relates a label to its mnemonic widget but leaves the widget's own
+// name empty, which is what screen readers announce for an entry.
+static void name_after_label(GObject* object)
+{
+    GtkWidget* target = gtk_label_get_mnemonic_widget(GTK_LABEL(object));
+    if (!target)
+        return;
+    AtkObject* accessible = gtk_widget_get_accessible(target);
+    const char* name = atk_object_get_name(accessible);
+    if (!name || !*name)
+        atk_object_set_name(accessible, gtk_label_get_text(GTK_LABEL(object)));
+}
+
 static void connect_widget(GObject* object, SettingsWindow* w)
 {
+    if (GTK_IS_LABEL(object))
+        name_after_label(object);
     if (!GTK_IS_BUILDABLE(object) || !widget_id(object))
         return;
     if (GTK_IS_ENTRY(object)) {
