@@ -126,15 +126,21 @@ static gboolean window_key_pressed(GtkWidget* window, GdkEventKey* event, Settin
     return FALSE;
 }
 
-static void files_dropped(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* data, guint,
+// A drop of files: on the window, or on a file field, which would otherwise
+// take the list as text (this handler runs before the entry's own).
+static void files_dropped(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSelectionData* data, guint,
                           guint time, SettingsWindow* w)
 {
-    const guchar* text = gtk_selection_data_get_data(data);
-    if (text && gtk_selection_data_get_length(data) > 0) {
-        std::string uris((const char*)text, gtk_selection_data_get_length(data));
-        settings_window_take_uri_list(w, uris.c_str());
-    }
+    gchar** uris = gtk_selection_data_get_uris(data);
+    if (!uris)
+        return;  // plain text for an entry
+    std::string list;
+    for (gchar** uri = uris; *uri; uri++)
+        list += std::string(*uri) + "\r\n";
+    g_strfreev(uris);
+    settings_window_take_uri_list(w, list.c_str());
     gtk_drag_finish(context, TRUE, FALSE, time);
+    g_signal_stop_emission_by_name(widget, "drag-data-received");
 }
 
 void settings_window_take_uri_list(SettingsWindow* w, const char* uri_list)
@@ -214,10 +220,13 @@ SettingsWindow* settings_window_new(unsigned long parent, const SettingsWindowHo
     g_signal_connect(w->window, "delete-event", G_CALLBACK(window_deleted), w);
     g_signal_connect(w->window, "key-press-event", G_CALLBACK(window_key_pressed), w);
 
+    // Files may be dropped anywhere on the window, the two file fields included.
     static const GtkTargetEntry URI_LIST = {(gchar*)"text/uri-list", 0, 0};
+    gtk_drag_dest_set(w->window, GTK_DEST_DEFAULT_ALL, &URI_LIST, 1, GDK_ACTION_COPY);
+    g_signal_connect(w->window, "drag-data-received", G_CALLBACK(files_dropped), w);
     for (const char* id : {"image_file", "palette_file"}) {
         GtkWidget* field = GTK_WIDGET(gtk_builder_get_object(builder, id));
-        gtk_drag_dest_set(field, GTK_DEST_DEFAULT_ALL, &URI_LIST, 1, GDK_ACTION_COPY);
+        gtk_drag_dest_add_uri_targets(field);
         g_signal_connect(field, "drag-data-received", G_CALLBACK(files_dropped), w);
     }
     stay_above(w->window, parent);
