@@ -79,6 +79,7 @@ bool build_run(DialogPreview* p, int width, int height)
 {
     free_run(p);
     p->run = create_plasma_run(p->settings);
+    p->run->control.no_error_screen = true;
     p->builds++;
     if (!copy_desktop_capture(&p->run->source, &p->desktop) || !reshape_run(p->run, width, height)) {
         show_failure(p);
