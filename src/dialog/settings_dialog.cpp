@@ -229,6 +229,8 @@ static void press_test(SettingsDialog* d)
     pause_preview(d);
     int result = d->host.run_test();
     resume_preview(d);
+    // The full-screen window took the keyboard; an X server without a window manager does not give it back.
+    settings_window_present(d->window);
     if (result == -1)
         show_message(d->window, "Eek!", TEST_FAILED_TEXT, MessageNoIcon);
 }

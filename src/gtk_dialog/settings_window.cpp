@@ -274,6 +274,8 @@ void settings_window_end(SettingsWindow* w, int result)
 
 bool settings_window_open(const SettingsWindow* w) { return w->open; }
 
+void settings_window_present(SettingsWindow* w) { gtk_window_present(GTK_WINDOW(w->window)); }
+
 static GObject* object(SettingsWindow* w, const char* id)
 {
     GObject* o = gtk_builder_get_object(w->builder, id);

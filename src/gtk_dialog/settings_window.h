@@ -37,6 +37,8 @@ void settings_window_free(SettingsWindow* window);
 // Shows the window and runs until settings_window_end; returns its result.
 int settings_window_run(SettingsWindow* window);
 void settings_window_end(SettingsWindow* window, int result);
+// Raises the window and gives it the keyboard again (after a full-screen run).
+void settings_window_present(SettingsWindow* window);
 // Whether the window is shown and not yet ended.
 bool settings_window_open(const SettingsWindow* window);
 
