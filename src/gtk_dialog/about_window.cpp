@@ -23,9 +23,17 @@ static gboolean about_key_pressed(GtkWidget*, GdkEventKey* event, GMainLoop* loo
     return TRUE;
 }
 
-static gboolean about_shown(gpointer builder)
+// The shown hook's call, until it runs.
+struct ShownCall {
+    GtkBuilder* builder;
+    guint idle;
+};
+
+static gboolean about_shown(gpointer data)
 {
-    call_window_shown_hook((GtkBuilder*)builder, "about_window");
+    ShownCall* call = (ShownCall*)data;
+    call->idle = 0;
+    call_window_shown_hook(call->builder, "about_window");
     return G_SOURCE_REMOVE;
 }
 
@@ -54,8 +62,12 @@ void show_about_window(SettingsWindow* owner, const AboutTexts& texts)
     g_signal_connect(window, "delete-event", G_CALLBACK(about_closed), loop);
     g_signal_connect(window, "key-press-event", G_CALLBACK(about_key_pressed), loop);
     gtk_window_present(GTK_WINDOW(window));
-    g_idle_add(about_shown, builder);
+    ShownCall shown = {builder, 0};
+    shown.idle = g_idle_add(about_shown, &shown);
     g_main_loop_run(loop);
+    // Closed before it was drawn: the hook must not see the builder once it is gone.
+    if (shown.idle)
+        g_source_remove(shown.idle);
     g_main_loop_unref(loop);
     gtk_widget_destroy(window);
     g_object_unref(builder);

@@ -21,6 +21,7 @@ struct SettingsWindow {
     // Above 0 while the owner sets widgets: radio buttons, check boxes and
     // lists then tell nothing, and typing limits do not cut the text.
     int quiet;
+    guint shown_idle;  // the shown hook's call, until it runs
 };
 
 static const char WINDOW_KEY[] = "lv-settings-window";
@@ -211,7 +212,7 @@ SettingsWindow* settings_window_new(unsigned long parent, const SettingsWindowHo
     if (!builder)
         return nullptr;
     SettingsWindow* w = new SettingsWindow{builder, GTK_WIDGET(gtk_builder_get_object(builder, "settings_window")),
-                                           hooks, g_main_loop_new(nullptr, FALSE), 0, false, 0};
+                                           hooks, g_main_loop_new(nullptr, FALSE), 0, false, 0, 0};
     g_object_set_data(G_OBJECT(builder), WINDOW_KEY, w);
     GSList* objects = gtk_builder_get_objects(builder);
     for (GSList* o = objects; o; o = o->next)
@@ -248,6 +249,7 @@ void settings_window_free(SettingsWindow* w)
 static gboolean window_shown(gpointer data)
 {
     SettingsWindow* w = (SettingsWindow*)data;
+    w->shown_idle = 0;
     call_window_shown_hook(w->builder, "settings_window");
     return G_SOURCE_REMOVE;
 }
@@ -257,8 +259,12 @@ int settings_window_run(SettingsWindow* w)
     w->open = true;
     w->result = 0;
     gtk_window_present(GTK_WINDOW(w->window));
-    g_idle_add(window_shown, w);
+    w->shown_idle = g_idle_add(window_shown, w);
     g_main_loop_run(w->loop);
+    // Closed before it was drawn (a key already waiting): nothing is left to call.
+    if (w->shown_idle)
+        g_source_remove(w->shown_idle);
+    w->shown_idle = 0;
     gtk_widget_hide(w->window);
     return w->result;
 }
