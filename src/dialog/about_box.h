@@ -1,6 +1,18 @@
-// The About box (dialog 107).
+// The About box's texts: the linked library's version and build, the name of the settings in use.
 #pragma once
 
-#include "win_dialogs/dialog_manager.h"
+#include <string>
 
-INT_PTR about_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+#include "settings/settings.h"
+
+struct SettingsWindow;
+
+struct AboutBoxTexts {
+    std::string version;
+    std::string build;
+    std::string settings_name;
+};
+
+AboutBoxTexts about_box_texts(const Settings& s);
+// Shows the box over the settings window until it is closed.
+void show_about_box(SettingsWindow* owner, const Settings& s);

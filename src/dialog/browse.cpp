@@ -1,41 +1,36 @@
+// Browsing for the image or palette file.
 #include "dialog/browse.h"
 
 #include <allegro.h>
-#include <cstring>
 
+#include "gtk_dialog/file_chooser.h"
 #include "system/executable_path.h"
-#include "win_dialogs/open_file_dialog.h"
 
 static const char PATTERN_FILE[] = "lv_patrn.png";
 static const char TITLE[] = "Choose an image to apply the plasma effect on";
-static const char DESCRIPTION[] = "Image Files (*.BMP,*.PCX,*.LBM,*.TGA" ",*.JPEG,*.JPG,*.JPE" ",*.PNG" ")";
-static const char PATTERNS[] = "*.BMP;*.PCX;*.LBM;*.TGA" ";*.JPG;*.JPE;*.JPEG" ";*.PNG";
+static const char DESCRIPTION[] = "Image Files (*.BMP,*.PCX,*.LBM,*.TGA,*.JPEG,*.JPG,*.JPE,*.PNG)";
+static const char PATTERNS[] = "*.BMP;*.PCX;*.LBM;*.TGA;*.JPG;*.JPE;*.JPEG;*.PNG";
 
-BOOL browse_for_image(char* file_name, HWND owner)
+const char MISSING_FILE_TITLE[] = "Just a friendly little warning";
+const char MISSING_FILE_TEXT[] = "The file does not exist\nEither change the file-name or change the image-source.";
+
+bool image_file_exists(const char* name) { return exists(name) != 0; }
+
+void proposed_file(const char* name, char* out, int size)
 {
-    if (!exists(file_name)) {
-        char exe[BROWSE_BUFFER_SIZE];
-        if (!executable_path(exe, sizeof exe))
-            exe[0] = '\0';
-        replace_filename(file_name, exe, PATTERN_FILE, BROWSE_BUFFER_SIZE);
+    if (image_file_exists(name)) {
+        ustrzcpy(out, size, name);
+        return;
     }
+    char exe[FILE_NAME_SIZE];
+    if (!executable_path(exe, sizeof exe))
+        exe[0] = '\0';
+    replace_filename(out, exe, PATTERN_FILE, size);
+}
 
-    // Description, NUL, patterns, NUL, and a further NUL that ends the filter.
-    char filter[512];
-    memset(filter, 0, sizeof filter);
-    memcpy(filter, DESCRIPTION, sizeof DESCRIPTION);
-    memcpy(filter + sizeof DESCRIPTION, PATTERNS, sizeof PATTERNS);
-
-    OPENFILENAMEA ofn;
-    memset(&ofn, 0, sizeof ofn);
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = owner;
-    ofn.lpstrFilter = filter;
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = file_name;
-    ofn.nMaxFile = BROWSE_BUFFER_SIZE - 1;
-    ofn.lpstrInitialDir = nullptr;
-    ofn.lpstrTitle = TITLE;
-    ofn.Flags = OFN_HIDEREADONLY;
-    return GetOpenFileNameA(&ofn);
+bool browse_for_image(SettingsWindow* owner, const char* name, char* out)
+{
+    char proposed[FILE_NAME_SIZE];
+    proposed_file(name, proposed, sizeof proposed);
+    return choose_file(owner, FileChoice{TITLE, DESCRIPTION, PATTERNS, proposed}, out, FILE_NAME_SIZE);
 }

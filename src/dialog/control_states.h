@@ -1,20 +1,22 @@
-// Which controls of the settings dialog are enabled, computed from the live
-// settings alone (never from other controls).
+// Which of the settings dialog's controls are enabled, computed from the
+// settings alone (never from the state of other controls).
 #pragma once
 
-#include "win_dialogs/win_types.h"
+#include "settings/settings.h"
 
-// 1064-1066 and 1060 (funky palette), 1067 and 1068 (custom palette file).
-void update_palette_controls(HWND dialog);
-// 1061-1063, then the palette controls, then 1006 and 1007.
-void update_source_controls(HWND dialog);
-// 1090-1092 and the nine colour-space flags 1093-1101.
-void update_effect_controls(HWND dialog);
+struct ControlStates {
+    bool image_file;           // the image file's field and its Browse
+    bool resolution_lists;     // the resolution and depth lists
+    bool zoom;
+    bool maintain_aspect;
+    bool expand_plasma;
+    bool full_intensity_wrap;
+    bool intensity;            // the intensity and its rise time
+    bool palette_choice;       // simple, funky or custom palette
+    bool funky_palette;        // the funky palette's colour spaces and its colour speed
+    bool palette_file;         // the palette file's field and its Browse
+    bool effect_space;         // the effect's three colour spaces
+    bool rgb_flags, hsv_flags, hls_flags;
+};
 
-// Single rules, re-evaluated by the command handlers.
-void update_wrap_control(HWND dialog);       // 1033
-void update_intensity_controls(HWND dialog); // 1034, 1035
-void update_zoom_control(HWND dialog);       // 1013
-void update_aspect_control(HWND dialog);     // 1014
-void update_expand_control(HWND dialog);     // 1015
-void update_resolution_lists(HWND dialog);   // 1011, 1012
+ControlStates control_states(const Settings& s);

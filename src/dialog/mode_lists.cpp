@@ -1,94 +1,72 @@
+// The two drop-down lists of a custom screen mode.
 #include "dialog/mode_lists.h"
 
 #include <cstdio>
 
-#include "dialog/live_settings.h"
 #include "display/depths.h"
-#include "resources/dialog_ids.h"
-#include "win_dialogs/dialog_manager.h"
-#include "win_dialogs/message_box.h"
 
-GFX_MODE_LIST* mode_list = nullptr;
-
-static const char NO_MODES_TEXT[] =
+const char NO_MODES_TITLE[] = "Gah!";
+const char NO_MODES_TEXT[] =
     "There are no available graphics modes to chose from!\n"
     "Try and make sure no colour-depths are disabled in the INI file. If that does not help, "
     "you'll just have to come to terms with the fact that Lumivortex is a graphical imposibility "
     "on this machine.";
 
-static int mode_count() { return mode_list ? mode_list->num_modes : 0; }
+static int mode_count(const GFX_MODE_LIST* modes) { return modes ? modes->num_modes : 0; }
 
-static const GFX_MODE& mode_at(int index) { return mode_list->mode[index]; }
-
-static bool depth_excluded(int depth)
+static bool depth_excluded(const Settings& s, int depth)
 {
-    return (depth == 24 && live_settings.Disable24BPP) || (depth == 8 && live_settings.Disable8BPP);
+    return (depth == 24 && s.Disable24BPP) || (depth == 8 && s.Disable8BPP);
 }
 
-// The entry of a list whose item data equals `data`, or -1.
-static int find_entry(HWND dialog, int list, LRESULT data)
+static int find_entry(const std::vector<ModeEntry>& list, int data)
 {
-    LRESULT count = SendDlgItemMessageA(dialog, list, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; i++)
-        if (SendDlgItemMessageA(dialog, list, CB_GETITEMDATA, (WPARAM)i, 0) == data)
+    for (size_t i = 0; i < list.size(); i++)
+        if (list[i].data == data)
             return (int)i;
     return -1;
 }
 
-// The entry of list 1011 whose mode has that size, or -1.
-static int find_resolution_entry(HWND dialog, int width, int height)
+// The resolution entry whose mode has that size, or -1.
+static int find_resolution_entry(const ModeLists& lists, const GFX_MODE_LIST* modes, int width, int height)
 {
-    LRESULT count = SendDlgItemMessageA(dialog, ID_RESOLUTION_LIST, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; i++) {
-        LRESULT index = SendDlgItemMessageA(dialog, ID_RESOLUTION_LIST, CB_GETITEMDATA, (WPARAM)i, 0);
-        if (index >= 0 && index < mode_count() && mode_at((int)index).width == width &&
-            mode_at((int)index).height == height)
+    for (size_t i = 0; i < lists.resolutions.size(); i++) {
+        const GFX_MODE& m = modes->mode[lists.resolutions[i].data];
+        if (m.width == width && m.height == height)
             return (int)i;
     }
     return -1;
 }
 
-// The mode behind list 1011's selection, or null.
-static const GFX_MODE* selected_mode(HWND dialog)
+int fill_resolution_list(ModeLists* lists, const GFX_MODE_LIST* modes, int depth)
 {
-    LRESULT entry = SendDlgItemMessageA(dialog, ID_RESOLUTION_LIST, CB_GETCURSEL, 0, 0);
-    if (entry == CB_ERR)
-        return nullptr;
-    LRESULT index = SendDlgItemMessageA(dialog, ID_RESOLUTION_LIST, CB_GETITEMDATA, (WPARAM)entry, 0);
-    if (index < 0 || index >= mode_count())
-        return nullptr;
-    return &mode_at((int)index);
-}
-
-int fill_resolution_list(HWND dialog, int depth)
-{
-    SendDlgItemMessageA(dialog, ID_RESOLUTION_LIST, CB_RESETCONTENT, 0, 0);
-    int added = 0;
-    for (int i = 0; i < mode_count(); i++) {
-        if (mode_at(i).bpp != depth)
+    lists->resolutions.clear();
+    lists->resolution = -1;
+    for (int i = 0; i < mode_count(modes); i++) {
+        const GFX_MODE& m = modes->mode[i];
+        if (m.bpp != depth)
             continue;
         char text[32];
-        snprintf(text, sizeof text, "%d * %d", mode_at(i).width, mode_at(i).height);
-        LRESULT entry = SendDlgItemMessageA(dialog, ID_RESOLUTION_LIST, CB_ADDSTRING, 0, (LPARAM)text);
-        SendDlgItemMessageA(dialog, ID_RESOLUTION_LIST, CB_SETITEMDATA, (WPARAM)entry, i);
-        added++;
+        snprintf(text, sizeof text, "%d * %d", m.width, m.height);
+        lists->resolutions.push_back({text, i});
     }
-    return added;
+    return (int)lists->resolutions.size();
 }
 
-bool select_mode_in_lists(HWND dialog, int width, int height, int depth)
+bool select_mode_in_lists(ModeLists* lists, const GFX_MODE_LIST* modes, const Settings& s, int width, int height,
+                          int depth)
 {
-    for (int i = 0; i < mode_count(); i++) {
-        const GFX_MODE& m = mode_at(i);
-        if (depth_excluded(m.bpp) || m.width != width || m.height != height || m.bpp != depth)
+    for (int i = 0; i < mode_count(modes); i++) {
+        const GFX_MODE& m = modes->mode[i];
+        if (depth_excluded(s, m.bpp) || m.width != width || m.height != height || m.bpp != depth)
             continue;
-        int resolution = find_entry(dialog, ID_RESOLUTION_LIST, i);
+        int resolution = find_entry(lists->resolutions, i);
         if (resolution < 0)
             continue;
-        SendDlgItemMessageA(dialog, ID_RESOLUTION_LIST, CB_SETCURSEL, (WPARAM)resolution, 0);
-        int entry = find_entry(dialog, ID_DEPTH_LIST, depth);
+        lists->resolution = resolution;
+        int entry = find_entry(lists->depths, depth);
         if (entry >= 0) {
-            SendDlgItemMessageA(dialog, ID_DEPTH_LIST, CB_SETCURSEL, (WPARAM)entry, 0);
+            lists->depth = entry;
             return true;
         }
     }
@@ -97,10 +75,8 @@ bool select_mode_in_lists(HWND dialog, int width, int height, int depth)
 
 void find_largest_mode(int* width, int* height, int depth, const GFX_MODE_LIST* modes)
 {
-    if (!modes)
-        return;
     long long best = 0;
-    for (int i = 0; i < modes->num_modes; i++) {
+    for (int i = 0; i < mode_count(modes); i++) {
         const GFX_MODE& m = modes->mode[i];
         long long area = (long long)m.width * m.height;
         if (area > best && m.bpp == depth) {
@@ -111,98 +87,88 @@ void find_largest_mode(int* width, int* height, int depth, const GFX_MODE_LIST* 
     }
 }
 
-// The initial selection; true when some step found a mode to keep.
-static bool choose_initial_mode(HWND dialog, bool* keep_settings)
+// How the initial search ended: only its last step gives up with a word to the user.
+enum InitialChoice { KeptStoredMode, ChoseMode, StoppedAtFirstMode, NoModeAtAll };
+
+static InitialChoice choose_initial_mode(ModeLists* lists, const GFX_MODE_LIST* modes, const Settings& s)
 {
-    Settings& s = live_settings;
-    *keep_settings = false;
-    if (select_mode_in_lists(dialog, s.ImageCustomWidth, s.ImageCustomHeight, s.ImageCustomBPP)) {
-        *keep_settings = true;
-        return true;
+    if (select_mode_in_lists(lists, modes, s, s.ImageCustomWidth, s.ImageCustomHeight, s.ImageCustomBPP))
+        return KeptStoredMode;
+    if (select_mode_in_lists(lists, modes, s, 640, 480, s.ImageCustomBPP))
+        return ChoseMode;
+    for (int i = 0; i < mode_count(modes); i++) {
+        const GFX_MODE& m = modes->mode[i];
+        if (m.bpp == s.ImageCustomBPP && !depth_excluded(s, m.bpp))
+            return select_mode_in_lists(lists, modes, s, m.width, m.height, s.ImageCustomBPP) ? ChoseMode
+                                                                                              : StoppedAtFirstMode;
     }
-    if (select_mode_in_lists(dialog, 640, 480, s.ImageCustomBPP))
-        return true;
-    for (int i = 0; i < mode_count(); i++) {
-        const GFX_MODE& m = mode_at(i);
-        if (m.bpp == s.ImageCustomBPP && !depth_excluded(m.bpp))
-            return select_mode_in_lists(dialog, m.width, m.height, s.ImageCustomBPP);
-    }
-    fill_resolution_list(dialog, 32);
-    if (select_mode_in_lists(dialog, s.ImageCustomWidth, s.ImageCustomHeight, 32))
-        return true;
-    for (int i = 0; i < mode_count(); i++) {
-        const GFX_MODE& m = mode_at(i);
-        if (depth_excluded(m.bpp))
+    fill_resolution_list(lists, modes, 32);
+    if (select_mode_in_lists(lists, modes, s, s.ImageCustomWidth, s.ImageCustomHeight, 32))
+        return ChoseMode;
+    for (int i = 0; i < mode_count(modes); i++) {
+        const GFX_MODE& m = modes->mode[i];
+        if (depth_excluded(s, m.bpp))
             continue;
-        fill_resolution_list(dialog, m.bpp);
-        if (select_mode_in_lists(dialog, m.width, m.height, m.bpp))
-            return true;
+        fill_resolution_list(lists, modes, m.bpp);
+        if (select_mode_in_lists(lists, modes, s, m.width, m.height, m.bpp))
+            return ChoseMode;
     }
-    MessageBoxA(dialog, NO_MODES_TEXT, "Gah!", MB_ICONERROR | MB_OK);
-    return false;
+    return NoModeAtAll;
 }
 
-void fill_mode_lists(HWND dialog)
+bool fill_mode_lists(ModeLists* lists, const GFX_MODE_LIST* modes, Settings* s)
 {
-    Settings& s = live_settings;
-    if (fill_resolution_list(dialog, s.ImageCustomBPP) == 0) {
+    *lists = ModeLists{};
+    if (fill_resolution_list(lists, modes, s->ImageCustomBPP) == 0) {
         for (int k = 0;; k++) {
-            s.ImageCustomBPP = depth_by_index(k);
-            if (s.ImageCustomBPP == -1)
+            s->ImageCustomBPP = depth_by_index(k);
+            if (s->ImageCustomBPP == -1)
                 break;
-            if (depth_excluded(s.ImageCustomBPP))
+            if (depth_excluded(*s, s->ImageCustomBPP))
                 continue;
-            if (fill_resolution_list(dialog, s.ImageCustomBPP) > 0)
+            if (fill_resolution_list(lists, modes, s->ImageCustomBPP) > 0)
                 break;
         }
     }
-
-    SendDlgItemMessageA(dialog, ID_DEPTH_LIST, CB_RESETCONTENT, 0, 0);
-    for (int i = 0; i < mode_count(); i++) {
-        int depth = mode_at(i).bpp;
-        if (find_entry(dialog, ID_DEPTH_LIST, depth) >= 0 || !is_depth_allowed(&live_settings, depth))
+    for (int i = 0; i < mode_count(modes); i++) {
+        int depth = modes->mode[i].bpp;
+        if (find_entry(lists->depths, depth) >= 0 || !is_depth_allowed(s, depth))
             continue;
-        char text[16];
-        snprintf(text, sizeof text, "%d", depth);
-        LRESULT entry = SendDlgItemMessageA(dialog, ID_DEPTH_LIST, CB_ADDSTRING, 0, (LPARAM)text);
-        SendDlgItemMessageA(dialog, ID_DEPTH_LIST, CB_SETITEMDATA, (WPARAM)entry, depth);
+        lists->depths.push_back({std::to_string(depth), depth});
     }
 
-    bool keep_settings;
-    choose_initial_mode(dialog, &keep_settings);
-    if (keep_settings)
+    InitialChoice choice = choose_initial_mode(lists, modes, *s);
+    if (choice != KeptStoredMode && lists->resolution >= 0) {
+        const GFX_MODE& m = modes->mode[lists->resolutions[lists->resolution].data];
+        s->ImageCustomWidth = m.width;
+        s->ImageCustomHeight = m.height;
+        s->ImageCustomBPP = m.bpp;
+    }
+    return choice != NoModeAtAll;
+}
+
+void resolution_selected(ModeLists* lists, const GFX_MODE_LIST* modes, Settings* s, int entry)
+{
+    if (entry < 0 || entry >= (int)lists->resolutions.size())
         return;
-    if (const GFX_MODE* m = selected_mode(dialog)) {
-        s.ImageCustomWidth = m->width;
-        s.ImageCustomHeight = m->height;
-        s.ImageCustomBPP = m->bpp;
-    }
+    lists->resolution = entry;
+    const GFX_MODE& m = modes->mode[lists->resolutions[entry].data];
+    s->ImageCustomWidth = m.width;
+    s->ImageCustomHeight = m.height;
 }
 
-BOOL resolution_selected(HWND dialog)
+void depth_selected(ModeLists* lists, const GFX_MODE_LIST* modes, Settings* s, int entry)
 {
-    if (const GFX_MODE* m = selected_mode(dialog)) {
-        live_settings.ImageCustomWidth = m->width;
-        live_settings.ImageCustomHeight = m->height;
-    }
-    return FALSE;
-}
-
-BOOL depth_selected(HWND dialog)
-{
-    LRESULT entry = SendDlgItemMessageA(dialog, ID_DEPTH_LIST, CB_GETCURSEL, 0, 0);
-    if (entry == CB_ERR)
-        return TRUE;
-    int depth = (int)SendDlgItemMessageA(dialog, ID_DEPTH_LIST, CB_GETITEMDATA, (WPARAM)entry, 0);
-    Settings& s = live_settings;
-    fill_resolution_list(dialog, depth);
-    int found = find_resolution_entry(dialog, s.ImageCustomWidth, s.ImageCustomHeight);
+    if (entry < 0 || entry >= (int)lists->depths.size())
+        return;
+    lists->depth = entry;
+    int depth = lists->depths[entry].data;
+    fill_resolution_list(lists, modes, depth);
+    int found = find_resolution_entry(*lists, modes, s->ImageCustomWidth, s->ImageCustomHeight);
     if (found < 0) {
-        find_largest_mode(&s.ImageCustomWidth, &s.ImageCustomHeight, depth, mode_list);
-        found = find_resolution_entry(dialog, s.ImageCustomWidth, s.ImageCustomHeight);
+        find_largest_mode(&s->ImageCustomWidth, &s->ImageCustomHeight, depth, modes);
+        found = find_resolution_entry(*lists, modes, s->ImageCustomWidth, s->ImageCustomHeight);
     }
-    if (found >= 0)
-        SendDlgItemMessageA(dialog, ID_RESOLUTION_LIST, CB_SETCURSEL, (WPARAM)found, 0);
-    s.ImageCustomBPP = depth;
-    return TRUE;
+    lists->resolution = found;
+    s->ImageCustomBPP = depth;
 }

@@ -1,163 +1,193 @@
+// The settings dialog's behaviour: which setting each widget edits, what
+// each button does, and when controls are enabled. The window is GTK's
+// (gtk_dialog/); this side speaks to it through plain hooks.
 #include "dialog/settings_dialog.h"
 
-#include <allegro.h>
-#include <cstdio>
-#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "dialog/about_box.h"
 #include "dialog/browse.h"
 #include "dialog/control_states.h"
+#include "dialog/dialog_preview.h"
 #include "dialog/live_settings.h"
 #include "dialog/mode_lists.h"
+#include "dialog/number_fields.h"
 #include "display/library_start.h"
 #include "fullscreen/display_setup.h"
-#include "resources/dialog_ids.h"
-#include "resources/dialog_templates.h"
+#include "gtk_dialog/message_box.h"
+#include "gtk_dialog/settings_window.h"
 #include "settings/ini_file.h"
-#include "win_dialogs/dialog_template.h"
-#include "win_dialogs/dropped_files.h"
-#include "win_dialogs/message_box.h"
+#include "system/utf8_prefix.h"
 
-// Taken when the dialog opens; Cancel gives it back.
-static Settings backup_settings;
-// What configure_settings was given, while the dialog runs.
-static DialogHost dialog_host = {nullptr, nullptr};
+struct SettingsDialog {
+    SettingsWindow* window;
+    Settings backup;  // taken when the dialog opens; Cancel gives it back
+    const GFX_MODE_LIST* modes;
+    ModeLists lists;
+    DialogHost host;
+    PreviewArea* preview_area;
+    DialogPreview* preview;
+};
 
-// Numeric fields take at most this many typed characters, and only this
-// many are read back.
-const int NUMBER_FIELD_LIMIT = 12;
+// --- which widget edits which setting -----------------------------------------
 
-static const char MISSING_IMAGE_TEXT[] = "The file does not exist\nEither change the file-name or change the image-source.";
+struct FloatField {
+    const char* id;
+    float Settings::*field;
+};
+const FloatField FLOAT_FIELDS[] = {
+    {"global_speed", &Settings::GlobalSpeed},         {"plasma_speed", &Settings::GlobalPlasmaSpeed},
+    {"seed_multiplier", &Settings::GlobalPlasmaSeedMultiplier}, {"rise_time", &Settings::IntensityRiseTime},
+    {"colour_speed", &Settings::GlobalPlasmaColourSpeed},
+};
+
+struct FileField {
+    const char* id;
+    char* (*field)(Settings* s);
+};
+const FileField FILE_FIELDS[] = {
+    {"image_file", [](Settings* s) { return s->ImageFileName; }},
+    {"palette_file", [](Settings* s) { return s->ExternalPaletteFileName; }},
+};
+
+struct Flag {
+    const char* id;
+    int32_t* (*field)(Settings* s);
+};
+const Flag FLAGS[] = {
+    {"zoom", [](Settings* s) { return &s->ZoomImageToScreen; }},
+    {"maintain_aspect", [](Settings* s) { return &s->MaintainAspectWhenZooming; }},
+    {"expand_plasma", [](Settings* s) { return &s->ExpandPlasmaToFillScreen; }},
+    {"confine_everything", [](Settings* s) { return &s->ConfineEverythingToSquare; }},
+    {"full_intensity_wrap", [](Settings* s) { return &s->FullIntensityWrap; }},
+    {"confine_lissajousses", [](Settings* s) { return &s->ConfineLissajoussesToSquare; }},
+    {"rgb_red", [](Settings* s) { return &s->ColorSpaceFlags_RGB[0]; }},
+    {"rgb_green", [](Settings* s) { return &s->ColorSpaceFlags_RGB[1]; }},
+    {"rgb_blue", [](Settings* s) { return &s->ColorSpaceFlags_RGB[2]; }},
+    {"hsv_hue", [](Settings* s) { return &s->ColorSpaceFlags_HSV[0]; }},
+    {"hsv_saturation", [](Settings* s) { return &s->ColorSpaceFlags_HSV[1]; }},
+    {"hsv_value", [](Settings* s) { return &s->ColorSpaceFlags_HSV[2]; }},
+    {"hls_hue", [](Settings* s) { return &s->ColorSpaceFlags_HLS[0]; }},
+    {"hls_lightness", [](Settings* s) { return &s->ColorSpaceFlags_HLS[1]; }},
+    {"hls_saturation", [](Settings* s) { return &s->ColorSpaceFlags_HLS[2]; }},
+};
+
+// A radio group: its buttons stand for the values 1, 2, ...
+struct Choice {
+    const char* ids[5];
+    int count;
+    int32_t Settings::*field;
+};
+const Choice CHOICES[] = {
+    {{"image_source_1", "image_source_2", "image_source_3", "image_source_4", "image_source_5"}, 5,
+     &Settings::ImageSource},
+    {{"image_res_source_1", "image_res_source_2"}, 2, &Settings::ImageResSource},
+    {{"palette_source_1", "palette_source_2", "palette_source_3"}, 3, &Settings::PaletteSource},
+    {{"funky_space_1", "funky_space_2", "funky_space_3"}, 3, &Settings::FunkyPaletteEffectColourSpace},
+    {{"effect_space_1", "effect_space_2", "effect_space_3"}, 3, &Settings::UseColorSpace},
+};
+
+// Which widgets each enabling rule governs.
+struct EnabledGroup {
+    bool ControlStates::*state;
+    std::vector<const char*> ids;
+};
+const EnabledGroup ENABLED_GROUPS[] = {
+    {&ControlStates::image_file, {"image_file", "browse_image"}},
+    {&ControlStates::resolution_lists, {"resolution", "depth"}},
+    {&ControlStates::zoom, {"zoom"}},
+    {&ControlStates::maintain_aspect, {"maintain_aspect"}},
+    {&ControlStates::expand_plasma, {"expand_plasma"}},
+    {&ControlStates::full_intensity_wrap, {"full_intensity_wrap"}},
+    {&ControlStates::intensity, {"intensity", "rise_time"}},
+    {&ControlStates::palette_choice, {"palette_source_1", "palette_source_2", "palette_source_3"}},
+    {&ControlStates::funky_palette, {"funky_space_1", "funky_space_2", "funky_space_3", "colour_speed"}},
+    {&ControlStates::palette_file, {"palette_file", "browse_palette"}},
+    {&ControlStates::effect_space, {"effect_space_1", "effect_space_2", "effect_space_3"}},
+    {&ControlStates::rgb_flags, {"rgb_red", "rgb_green", "rgb_blue"}},
+    {&ControlStates::hsv_flags, {"hsv_hue", "hsv_saturation", "hsv_value"}},
+    {&ControlStates::hls_flags, {"hls_hue", "hls_lightness", "hls_saturation"}},
+};
+
+static const char RESTORE_TITLE[] = "Just a little warning";
 static const char RESTORE_TEXT[] = "Restoring the default settings will overwrite the current settings. Continue?";
 static const char TEST_FAILED_TEXT[] = "Something went wrong while testing the screensaver";
 
-int configure_settings(HWND parent, const DialogHost& host)
+// --- putting the settings into the widgets ------------------------------------
+
+static void show_enabled(SettingsDialog* d)
 {
-    if (!start_library(true, true, &live_settings))
-        return -1;
-    mode_list = get_gfx_mode_list(FULL_SCREEN_DRIVER);
-    if (!mode_list) {
-        allegro_exit();
-        return -1;
-    }
-    // The list is plain memory of ours; the library is not needed meanwhile.
-    allegro_exit();
-    dialog_host = host;
-    use_dialog_templates(find_dialog_template);
-    INT_PTR shown = DialogBoxParamA(dialog_host.instance, SETTINGS_DIALOG, parent, settings_dialog_proc, 0);
-    dialog_host = DialogHost{nullptr, nullptr};
-    destroy_gfx_mode_list(mode_list);
-    mode_list = nullptr;
-    return shown == -1 ? -1 : 0;
+    ControlStates states = control_states(live_settings);
+    for (const EnabledGroup& group : ENABLED_GROUPS)
+        for (const char* id : group.ids)
+            settings_window_set_enabled(d->window, id, states.*group.state);
 }
 
-// --- putting values into controls -------------------------------------------
-
-// The radio button for `value` within first ... last, or 0 (none) for a value
-// outside the group.
-static int radio_for(int first, int last, int value)
+// After every change of a setting.
+static void settings_changed(SettingsDialog* d)
 {
-    return value >= 1 && value <= last - first + 1 ? first + value - 1 : 0;
+    show_enabled(d);
+    if (d->preview)
+        dialog_preview_settings_changed(d->preview);
 }
 
-static void show_float(HWND dialog, int id, float value)
+static std::vector<std::string> entry_texts(const std::vector<ModeEntry>& entries)
 {
-    char text[64];
-    snprintf(text, sizeof text, "%f", value);
-    SetDlgItemTextA(dialog, id, text);
-    SendDlgItemMessageA(dialog, id, EM_LIMITTEXT, NUMBER_FIELD_LIMIT, 0);
+    std::vector<std::string> texts;
+    for (const ModeEntry& e : entries)
+        texts.push_back(e.text);
+    return texts;
 }
 
-static void show_check(HWND dialog, int id, int32_t value)
+static void show_mode_lists(SettingsDialog* d)
 {
-    CheckDlgButton(dialog, id, value != 0 ? BST_CHECKED : BST_UNCHECKED);
+    settings_window_set_list(d->window, "resolution", entry_texts(d->lists.resolutions), d->lists.resolution);
+    settings_window_set_list(d->window, "depth", entry_texts(d->lists.depths), d->lists.depth);
 }
 
-static int32_t* colour_space_flag(int id)
-{
-    int index = id - ID_FLAG_FIRST;
-    int32_t* flags = index < 3 ? live_settings.ColorSpaceFlags_RGB
-                     : index < 6 ? live_settings.ColorSpaceFlags_HSV
-                                 : live_settings.ColorSpaceFlags_HLS;
-    return &flags[index % 3];
-}
-
-// Everything whose enabling depends on the image source.
-static void refresh_source_controls(HWND dialog)
-{
-    update_source_controls(dialog);
-    update_wrap_control(dialog);
-    update_intensity_controls(dialog);
-    update_zoom_control(dialog);
-    update_aspect_control(dialog);
-    update_expand_control(dialog);
-    update_effect_controls(dialog);
-}
-
-void fill_settings_dialog(HWND dialog)
+// Every widget from the live settings. Setting an entry's text stores it
+// back as it is read, so a float comes back through its "%f" text.
+static void fill_settings_dialog(SettingsDialog* d)
 {
     Settings& s = live_settings;
-    show_float(dialog, ID_GLOBAL_SPEED, s.GlobalSpeed);
-    CheckRadioButton(dialog, ID_NO_IMAGE, ID_IMAGE_FILE, radio_for(ID_NO_IMAGE, ID_IMAGE_FILE, s.ImageSource));
-    refresh_source_controls(dialog);
-    SetDlgItemTextA(dialog, ID_IMAGE_FILE_NAME, s.ImageFileName);
-    CheckRadioButton(dialog, ID_IMAGE_RESOLUTION, ID_CUSTOM_RESOLUTION,
-                     radio_for(ID_IMAGE_RESOLUTION, ID_CUSTOM_RESOLUTION, s.ImageResSource));
-    update_resolution_lists(dialog);
-    fill_mode_lists(dialog);
-    show_check(dialog, ID_ZOOM, s.ZoomImageToScreen);
-    show_check(dialog, ID_MAINTAIN_ASPECT, s.MaintainAspectWhenZooming);
-    show_check(dialog, ID_EXPAND_PLASMA, s.ExpandPlasmaToFillScreen);
-    show_check(dialog, ID_CONFINE_EVERYTHING, s.ConfineEverythingToSquare);
-    show_float(dialog, ID_PLASMA_SPEED, s.GlobalPlasmaSpeed);
-    show_float(dialog, ID_SEED_MULTIPLIER, s.GlobalPlasmaSeedMultiplier);
-    show_check(dialog, ID_FULL_INTENSITY_WRAP, s.FullIntensityWrap);
-    char text[16];
-    snprintf(text, sizeof text, "%d", s.Intensity);
-    SetDlgItemTextA(dialog, ID_INTENSITY, text);
-    SendDlgItemMessageA(dialog, ID_INTENSITY, EM_LIMITTEXT, NUMBER_FIELD_LIMIT, 0);
-    show_float(dialog, ID_RISE_TIME, s.IntensityRiseTime);
-    show_check(dialog, ID_CONFINE_LISSAJOUSSES, s.ConfineLissajoussesToSquare);
-    show_float(dialog, ID_COLOUR_SPEED, s.GlobalPlasmaColourSpeed);
-    CheckRadioButton(dialog, ID_SIMPLE_PALETTE, ID_CUSTOM_PALETTE,
-                     radio_for(ID_SIMPLE_PALETTE, ID_CUSTOM_PALETTE, s.PaletteSource));
-    CheckRadioButton(dialog, ID_FUNKY_RGB, ID_FUNKY_HLS,
-                     radio_for(ID_FUNKY_RGB, ID_FUNKY_HLS, s.FunkyPaletteEffectColourSpace));
-    SetDlgItemTextA(dialog, ID_PALETTE_FILE_NAME, s.ExternalPaletteFileName);
-    CheckRadioButton(dialog, ID_EFFECT_RGB, ID_EFFECT_HLS, radio_for(ID_EFFECT_RGB, ID_EFFECT_HLS, s.UseColorSpace));
-    for (int id = ID_FLAG_FIRST; id <= ID_FLAG_LAST; id++)
-        show_check(dialog, id, *colour_space_flag(id));
+    for (const FloatField& f : FLOAT_FIELDS)
+        settings_window_set_text(d->window, f.id, float_field_text(s.*f.field).c_str());
+    settings_window_set_text(d->window, "intensity", std::to_string(s.Intensity).c_str());
+    for (const FileField& f : FILE_FIELDS)
+        settings_window_set_text(d->window, f.id, f.field(&s));
+    for (const Choice& c : CHOICES)
+        settings_window_set_choice(d->window, c.ids, c.count, s.*c.field - 1);
+    for (const Flag& f : FLAGS)
+        settings_window_set_active(d->window, f.id, *f.field(&s) != 0);
+    bool offered = fill_mode_lists(&d->lists, d->modes, &s);
+    show_mode_lists(d);
+    show_enabled(d);
+    if (!offered)
+        show_message(d->window, NO_MODES_TITLE, NO_MODES_TEXT, MessageErrorIcon);
 }
 
-// --- reading values back ------------------------------------------------------
+// --- the buttons ----------------------------------------------------------------
 
-static void read_float(HWND dialog, int id, float* field)
+static void pause_preview(SettingsDialog* d)
 {
-    char text[NUMBER_FIELD_LIMIT + 1];
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    *field = (float)atof(text);
+    if (d->preview)
+        dialog_preview_pause(d->preview);
 }
 
-static int32_t checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED ? 1 : 0; }
-
-static float* float_field(int id)
+static void resume_preview(SettingsDialog* d)
 {
-    switch (id) {
-    case ID_GLOBAL_SPEED: return &live_settings.GlobalSpeed;
-    case ID_PLASMA_SPEED: return &live_settings.GlobalPlasmaSpeed;
-    case ID_SEED_MULTIPLIER: return &live_settings.GlobalPlasmaSeedMultiplier;
-    case ID_RISE_TIME: return &live_settings.IntensityRiseTime;
-    case ID_COLOUR_SPEED: return &live_settings.GlobalPlasmaColourSpeed;
-    default: return nullptr;
-    }
+    if (d->preview)
+        dialog_preview_resume(d->preview);
 }
 
-// --- buttons ---------------------------------------------------------------------
-
-static void press_ok(HWND dialog)
+static void press_ok(SettingsDialog* d)
 {
-    if (live_settings.ImageSource == ImageFile && !exists(live_settings.ImageFileName))
-        MessageBoxA(dialog, MISSING_IMAGE_TEXT, "Just a friendly little warning", MB_ICONERROR | MB_OK);
+    if (live_settings.ImageSource == ImageFile && !image_file_exists(live_settings.ImageFileName))
+        show_message(d->window, MISSING_FILE_TITLE, MISSING_FILE_TEXT, MessageErrorIcon);
+    // The preview's run lets nothing of the library's state reach the save.
+    pause_preview(d);
     char path[FILE_NAME_SIZE];
     bool saved = false;
     if (start_library(false, false, nullptr)) {
@@ -167,200 +197,171 @@ static void press_ok(HWND dialog)
     } else {
         snprintf(path, sizeof path, "%s", INI_FILE_NAME);
     }
-    if (!saved) {
-        // Nothing is lost: the dialog stays open with every edit.
-        char text[FILE_NAME_SIZE + 64];
-        snprintf(text, sizeof text, "Couldn't save the settings to %s", path);
-        MessageBoxA(dialog, text, "Gah!", MB_ICONERROR | MB_OK);
+    if (saved) {
+        settings_window_end(d->window, 1);
         return;
     }
-    EndDialog(dialog, 1);
+    // Nothing is lost: the dialog stays open with every edit, the file as it was.
+    resume_preview(d);
+    std::string text = std::string("Couldn't save the settings to ") + path;
+    show_message(d->window, "Gah!", text.c_str(), MessageErrorIcon);
 }
 
-static void press_cancel(HWND dialog)
+static void press_cancel(SettingsDialog* d)
 {
-    assign_settings(&live_settings, &backup_settings);
-    EndDialog(dialog, 0);
+    assign_settings(&live_settings, &d->backup);
+    settings_window_end(d->window, 0);
 }
 
-static void press_restore_defaults(HWND dialog)
+static void press_restore_defaults(SettingsDialog* d)
 {
-    if (MessageBoxA(dialog, RESTORE_TEXT, "Just a little warning", MB_ICONWARNING | MB_YESNO) != IDYES)
+    if (!ask_yes_no(d->window, RESTORE_TITLE, RESTORE_TEXT, MessageWarningIcon))
         return;
     assign_settings(&live_settings, &default_settings);
-    fill_settings_dialog(dialog);
+    fill_settings_dialog(d);
+    settings_changed(d);
 }
 
-static void press_test(HWND dialog)
+static void press_test(SettingsDialog* d)
 {
-    // Only a dialog opened by configure_settings has a run to test.
-    if (!dialog_host.run_test)
+    if (!d->host.run_test)
         return;
-    int result = dialog_host.run_test();
-    // The full-screen window took the keyboard; the desktop gives it back on
-    // Windows, an X server without a window manager does not.
-    SetForegroundWindow(dialog);
+    pause_preview(d);
+    int result = d->host.run_test();
+    resume_preview(d);
+    // The full-screen window took the keyboard; an X server without a window manager does not give it back.
+    settings_window_present(d->window);
     if (result == -1)
-        MessageBoxA(dialog, TEST_FAILED_TEXT, "Eek!", MB_OK);
+        show_message(d->window, "Eek!", TEST_FAILED_TEXT, MessageNoIcon);
 }
 
-static void press_browse(HWND dialog, int field)
+static void press_browse(SettingsDialog* d, const FileField& f)
 {
-    char name[BROWSE_BUFFER_SIZE];
-    GetDlgItemTextA(dialog, field, name, FILE_NAME_SIZE);
-    if (browse_for_image(name, dialog))
-        SetDlgItemTextA(dialog, field, name);
+    char chosen[FILE_NAME_SIZE];
+    if (!browse_for_image(d->window, f.field(&live_settings), chosen))
+        return;
+    // A chooser may hand back a name the run would not find (a hidden file).
+    if (!image_file_exists(chosen))
+        show_message(d->window, MISSING_FILE_TITLE, MISSING_FILE_TEXT, MessageErrorIcon);
+    settings_window_set_text(d->window, f.id, chosen);
 }
 
-static INT_PTR drop_files(HWND dialog, HDROP drop)
-{
-    if (DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0) == 0)
-        return TRUE;
-    char path[FILE_NAME_SIZE - 1];
-    if (DragQueryFileA(drop, 0, path, sizeof path) == 0)
-        return TRUE;
-    if (live_settings.ImageSource == ImageFile) {
-        SetDlgItemTextA(dialog, ID_IMAGE_FILE_NAME, path);
-        return TRUE;
-    }
-    if (live_settings.ImageSource == NoImage && live_settings.PaletteSource == CustomPalette) {
-        SetDlgItemTextA(dialog, ID_PALETTE_FILE_NAME, path);
-        return TRUE;
-    }
-    return FALSE;
-}
+// --- the hooks --------------------------------------------------------------------
 
-// --- the command table ---------------------------------------------------------
-
-static INT_PTR on_command(HWND dialog, int id, unsigned code)
+static void text_changed(void* data, const char* id, const char* text)
 {
+    SettingsDialog* d = (SettingsDialog*)data;
     Settings& s = live_settings;
-    if (id >= ID_NO_IMAGE && id <= ID_IMAGE_FILE) {
-        s.ImageSource = id - ID_NO_IMAGE + 1;
-        refresh_source_controls(dialog);
-        return TRUE;
-    }
-    if (id >= ID_FLAG_FIRST && id <= ID_FLAG_LAST) {
-        *colour_space_flag(id) = checked(dialog, id);
-        return TRUE;
-    }
-    if (float* field = float_field(id)) {
-        if (code != EN_UPDATE)
-            return FALSE;
-        read_float(dialog, id, field);
-        return TRUE;
-    }
-    switch (id) {
-    case ID_IMAGE_FILE_NAME:
-    case ID_PALETTE_FILE_NAME:
-        if (code != EN_UPDATE)
-            return FALSE;
-        GetDlgItemTextA(dialog, id, id == ID_IMAGE_FILE_NAME ? s.ImageFileName : s.ExternalPaletteFileName,
-                        FILE_NAME_SIZE);
-        return TRUE;
-    case ID_INTENSITY: {
-        if (code != EN_UPDATE)
-            return FALSE;
-        char text[NUMBER_FIELD_LIMIT + 1];
-        GetDlgItemTextA(dialog, id, text, sizeof text);
-        s.Intensity = (uint8_t)(atol(text) & 0xFF);
-        return TRUE;
-    }
-    case ID_BROWSE_IMAGE:
-        press_browse(dialog, ID_IMAGE_FILE_NAME);
-        return TRUE;
-    case ID_BROWSE_PALETTE:
-        press_browse(dialog, ID_PALETTE_FILE_NAME);
-        return TRUE;
-    case ID_IMAGE_RESOLUTION:
-    case ID_CUSTOM_RESOLUTION:
-        s.ImageResSource = id == ID_CUSTOM_RESOLUTION ? CustomResolution : ImageResolution;
-        update_resolution_lists(dialog);
-        return TRUE;
-    case ID_RESOLUTION_LIST:
-        return code == CBN_SELCHANGE ? resolution_selected(dialog) : FALSE;
-    case ID_DEPTH_LIST:
-        return code == CBN_SELCHANGE ? depth_selected(dialog) : FALSE;
-    case ID_ZOOM:
-        s.ZoomImageToScreen = checked(dialog, id);
-        update_aspect_control(dialog);
-        update_expand_control(dialog);
-        return TRUE;
-    case ID_MAINTAIN_ASPECT:
-        s.MaintainAspectWhenZooming = checked(dialog, id);
-        update_expand_control(dialog);
-        return TRUE;
-    case ID_EXPAND_PLASMA:
-        s.ExpandPlasmaToFillScreen = checked(dialog, id);
-        update_expand_control(dialog);
-        return TRUE;
-    case ID_CONFINE_EVERYTHING:
-        s.ConfineEverythingToSquare = checked(dialog, id);
-        return TRUE;
-    case ID_CONFINE_LISSAJOUSSES:
-        s.ConfineLissajoussesToSquare = checked(dialog, id);
-        return TRUE;
-    case ID_FULL_INTENSITY_WRAP:
-        s.FullIntensityWrap = checked(dialog, id);
-        update_intensity_controls(dialog);
-        return TRUE;
-    case ID_SIMPLE_PALETTE:
-    case ID_FUNKY_PALETTE:
-    case ID_CUSTOM_PALETTE:
-        s.PaletteSource = id - ID_SIMPLE_PALETTE + 1;
-        update_palette_controls(dialog);
-        update_wrap_control(dialog);
-        update_intensity_controls(dialog);
-        return TRUE;
-    case ID_FUNKY_RGB:
-    case ID_FUNKY_HSV:
-    case ID_FUNKY_HLS:
-        s.FunkyPaletteEffectColourSpace = id - ID_FUNKY_RGB + 1;
-        return TRUE;
-    case ID_EFFECT_RGB:
-    case ID_EFFECT_HSV:
-    case ID_EFFECT_HLS:
-        s.UseColorSpace = id - ID_EFFECT_RGB + 1;
-        update_effect_controls(dialog);
-        return TRUE;
-    case ID_OK:
-        press_ok(dialog);
-        return TRUE;
-    case ID_CANCEL:
-        press_cancel(dialog);
-        return TRUE;
-    case ID_ABOUT:
-        DialogBoxParamA(dialog_host.instance, ABOUT_DIALOG, dialog, about_dialog_proc, 0);
-        return TRUE;
-    case ID_TEST:
-        press_test(dialog);
-        return TRUE;
-    case ID_RESTORE_DEFAULTS:
-        press_restore_defaults(dialog);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    for (const FloatField& f : FLOAT_FIELDS)
+        if (strcmp(id, f.id) == 0)
+            s.*f.field = read_float_field(text);
+    for (const FileField& f : FILE_FIELDS)
+        if (strcmp(id, f.id) == 0) {
+            size_t n = utf8_prefix_length(text, FILE_NAME_SIZE - 1);
+            memcpy(f.field(&s), text, n);
+            f.field(&s)[n] = '\0';
+        }
+    if (strcmp(id, "intensity") == 0)
+        s.Intensity = read_intensity_field(text);
+    settings_changed(d);
 }
 
-INT_PTR settings_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM)
+static void toggled(void* data, const char* id, bool active)
 {
-    switch (message) {
-    case WM_INITDIALOG:
-        construct_settings(&backup_settings);
-        assign_settings(&backup_settings, &live_settings);
-        fill_settings_dialog(dialog);
-        return TRUE;
-    case WM_CLOSE:
-        PostMessageA(dialog, WM_COMMAND, ID_CANCEL, 0);
-        return TRUE;
-    case WM_DESTROY:
-        return TRUE;
-    case WM_DROPFILES:
-        return drop_files(dialog, (HDROP)wparam);
-    case WM_COMMAND:
-        return on_command(dialog, (int)LOWORD(wparam), HIWORD(wparam));
-    default:
-        return FALSE;
+    SettingsDialog* d = (SettingsDialog*)data;
+    for (const Flag& f : FLAGS)
+        if (strcmp(id, f.id) == 0)
+            *f.field(&live_settings) = active ? 1 : 0;
+    for (const Choice& c : CHOICES)
+        for (int i = 0; i < c.count; i++)
+            if (strcmp(id, c.ids[i]) == 0)
+                live_settings.*c.field = i + 1;
+    settings_changed(d);
+}
+
+static void chosen(void* data, const char* id, int index)
+{
+    SettingsDialog* d = (SettingsDialog*)data;
+    if (strcmp(id, "resolution") == 0) {
+        resolution_selected(&d->lists, d->modes, &live_settings, index);
+    } else if (strcmp(id, "depth") == 0) {
+        depth_selected(&d->lists, d->modes, &live_settings, index);
+        show_mode_lists(d);
     }
+    settings_changed(d);
+}
+
+static void pressed(void* data, const char* id)
+{
+    SettingsDialog* d = (SettingsDialog*)data;
+    std::string button = id;
+    if (button == "ok")
+        press_ok(d);
+    else if (button == "cancel")
+        press_cancel(d);
+    else if (button == "restore_defaults")
+        press_restore_defaults(d);
+    else if (button == "test")
+        press_test(d);
+    else if (button == "about")
+        show_about_box(d->window, live_settings);
+    else if (button == "browse_image")
+        press_browse(d, FILE_FIELDS[0]);
+    else if (button == "browse_palette")
+        press_browse(d, FILE_FIELDS[1]);
+}
+
+// A drop goes to whichever file field is enabled.
+static void dropped(void* data, const char* path)
+{
+    SettingsDialog* d = (SettingsDialog*)data;
+    ControlStates states = control_states(live_settings);
+    // The field takes 259 characters of a dropped path.
+    std::string name(path, utf8_prefix_length(path, FILE_NAME_SIZE - 2));
+    if (states.image_file)
+        settings_window_set_text(d->window, "image_file", name.c_str());
+    else if (states.palette_file)
+        settings_window_set_text(d->window, "palette_file", name.c_str());
+}
+
+// --- opening and closing ------------------------------------------------------------
+
+int run_settings_dialog(unsigned long parent, const GFX_MODE_LIST* modes, const DialogHost& host)
+{
+    SettingsDialog d{};
+    d.modes = modes;
+    d.host = host;
+    d.window = settings_window_new(parent, SettingsWindowHooks{&d, text_changed, toggled, chosen, pressed, dropped});
+    if (!d.window)
+        return -1;
+    construct_settings(&d.backup);
+    assign_settings(&d.backup, &live_settings);
+    for (const FloatField& f : FLOAT_FIELDS)
+        settings_window_limit_typing(d.window, f.id, NUMBER_FIELD_LIMIT, false);
+    settings_window_limit_typing(d.window, "intensity", NUMBER_FIELD_LIMIT, true);
+    for (const FileField& f : FILE_FIELDS)
+        settings_window_limit_typing(d.window, f.id, FILE_NAME_SIZE - 1, false);
+    // The preview reads the desktop before the dialog covers part of it.
+    d.preview_area = preview_area_new(settings_window_widget(d.window, "preview"));
+    d.preview = dialog_preview_start(d.preview_area, &live_settings);
+    fill_settings_dialog(&d);
+    int result = settings_window_run(d.window);
+    dialog_preview_free(d.preview);
+    preview_area_free(d.preview_area);
+    settings_window_free(d.window);
+    return result;
+}
+
+int configure_settings(unsigned long parent, const DialogHost& host)
+{
+    if (!start_library(true, true, &live_settings))
+        return -1;
+    GFX_MODE_LIST* modes = get_gfx_mode_list(FULL_SCREEN_DRIVER);
+    // The list is plain memory of ours; the library is not needed meanwhile.
+    allegro_exit();
+    if (!modes)
+        return -1;
+    int shown = run_settings_dialog(parent, modes, host);
+    destroy_gfx_mode_list(modes);
+    return shown == -1 ? -1 : 0;
 }

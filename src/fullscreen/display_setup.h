@@ -21,5 +21,5 @@ bool choose_and_set_mode(DisplayState* display, RunControl* control, const Setti
 // Destroys the first `count` video pages; null ones are skipped.
 void destroy_pages(DisplayState* display, int count);
 // The 640 x 480 magenta-on-black error screen; waits for input, or the
-// control's close request.
+// control's close request. False at once for a control that wants none.
 bool show_error_and_wait(RunControl* control, const char* format, ...);

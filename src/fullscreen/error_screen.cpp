@@ -14,6 +14,8 @@ const int ERROR_SCREEN_WAIT_MS = 100;
 
 bool show_error_and_wait(RunControl* control, const char* format, ...)
 {
+    if (control->no_error_screen)
+        return false;
     // GFX_SAFE first tries 640 x 480 in the colour depth last asked for; when
     // that depth is one no driver has (a custom 12 bpp), X11's own fall-back
     // is 320 x 200, too narrow for the message.

@@ -135,6 +135,36 @@ void forget_desktop_capture(SourceImage* source)
     source->keep_desktop = false;
 }
 
+void capture_desktop_now(SourceImage* source)
+{
+    source->keep_desktop = true;
+    if (source->kept_desktop || source->desktop_unreadable)
+        return;
+    int width = 0, height = 0;
+    get_desktop_size(&width, &height);
+    int depth = get_desktop_depth();
+    BITMAP* picture = width > 0 && height > 0 && depth != 0 ? create_bitmap_ex(depth, width, height) : nullptr;
+    if (picture && capture_desktop(picture)) {
+        source->kept_desktop = picture;
+        return;
+    }
+    if (picture)
+        destroy_bitmap(picture);
+    // Read later, it would show our own windows: the stand-in it is.
+    source->desktop_unreadable = true;
+}
+
+bool copy_desktop_capture(SourceImage* to, const SourceImage* from)
+{
+    forget_desktop_capture(to);
+    to->keep_desktop = from->keep_desktop;
+    to->desktop_unreadable = from->desktop_unreadable;
+    if (!from->kept_desktop)
+        return true;
+    to->kept_desktop = copy_of(from->kept_desktop);
+    return to->kept_desktop != nullptr;
+}
+
 void treat_desktop_as_unreadable(SourceImage* source)
 {
     source->desktop_unreadable = true;

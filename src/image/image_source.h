@@ -55,6 +55,13 @@ int effective_image_source(const SourceImage* source, const Settings* s);
 // picture again (a new read would show the run's own window).
 void keep_first_desktop_capture(SourceImage* source);
 void forget_desktop_capture(SourceImage* source);
+// Reads the desktop now, before any window of ours shows, and keeps it as
+// the first capture; when it cannot be read, the desktop counts as
+// unreadable (the wallpaper or the built-in pattern stands in).
+void capture_desktop_now(SourceImage* source);
+// Gives `to` a copy of what `from` keeps of the desktop, and whether the
+// desktop is unreadable; false when the copy could not be made.
+bool copy_desktop_capture(SourceImage* to, const SourceImage* from);
 bool fit_image(SourceImage* source, const Settings* s, int width, int height);
 // Makes the run's RGB map (release_colour_table frees it), which Allegro
 // then uses, and sets the image's palette.

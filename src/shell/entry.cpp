@@ -34,14 +34,14 @@ CommandLine parse_command_line(const char* text)
     c.role = *p;
     c.handle_given = *p != '\0' && (p[1] == ' ' || p[1] == ':');
     // strtol reads what atoi reads, without its undefined overflow.
-    c.window = c.handle_given ? (HWND)(uint32_t)strtol(p + 2, nullptr, 10) : 0;
+    c.window = c.handle_given ? (uint32_t)strtol(p + 2, nullptr, 10) : 0;
     return c;
 }
 
 int run_role(const char* command_line)
 {
     CommandLine c = parse_command_line(command_line);
-    HWND window = c.handle_given ? c.window : (HWND)x_focus_window();
+    unsigned long window = c.handle_given ? c.window : x_focus_window();
 
     construct_settings(&live_settings);
 
@@ -51,10 +51,10 @@ int run_role(const char* command_line)
         result = change_password(window);
         break;
     case 'c':
-        result = configure_settings(window, DialogHost{nullptr, run_test});
+        result = configure_settings(window, DialogHost{run_test});
         break;
     case 'p':
-        result = run_preview((unsigned long)window);
+        result = run_preview(window);
         break;
     default:
         if (acquire_single_instance()) {

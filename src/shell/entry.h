@@ -1,12 +1,10 @@
 // The program's entry: one letter of the command line picks the role.
 #pragma once
 
-#include "win_dialogs/win_types.h"
-
 struct CommandLine {
     char role;           // the role letter as given (not yet lower-cased); NUL when empty
     bool handle_given;   // a blank or ':' followed the letter
-    HWND window;         // the number after it, read as atoi reads it
+    unsigned long window;  // the X window id after it, read as atoi reads it
 };
 
 // Splits a command line: optional '-' or '/', the letter, then " n" or ":n".
@@ -16,7 +14,7 @@ CommandLine parse_command_line(const char* text);
 int run_role(const char* command_line);
 
 // Asks the system to change the screensaver password; always 0.
-int change_password(HWND parent);
+int change_password(unsigned long parent);
 
 // The name of the full-screen run's guard, and the program its lock belongs
 // to (which names the lock folder when there is no $XDG_RUNTIME_DIR).

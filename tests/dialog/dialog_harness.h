@@ -1,6 +1,6 @@
-// Runs the settings dialog in this process on a private Xvfb and drives it
-// through the dialog manager's user-side calls. Message boxes are answered
-// by the harness and recorded.
+// Runs the settings dialog in this process on a private Xvfb and drives its
+// widgets by their builder ids. Message boxes and the file chooser are
+// answered by the harness and recorded.
 #pragma once
 
 #include <allegro.h>
@@ -8,35 +8,25 @@
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <string>
 #include <vector>
 
 #include "dialog/live_settings.h"
-#include "dialog/mode_lists.h"
 #include "dialog/settings_dialog.h"
-#include "resources/dialog_ids.h"
-#include "resources/dialog_templates.h"
+#include "gtk_dialog/gtk_start.h"
+#include "gtk_dialog/message_box.h"
+#include "gtk_dialog/settings_window.h"
 #include "settings/settings.h"
-#include "win_dialogs/dialog_manager.h"
-#include "win_dialogs/dialog_simulation.h"
-#include "win_dialogs/message_box.h"
-#include "win_dialogs/open_file_dialog.h"
 #include "xvfb_server.h"
 
-struct RecordedBox {
-    HWND owner;
-    std::string text;
-    std::string title;
-    UINT type;
-};
+inline std::vector<MessageRequest> message_boxes;
+inline bool yes_no_answer = true;
 
-inline std::vector<RecordedBox> message_boxes;
-inline int yes_no_answer = IDYES;
-
-inline int answer_message_box(HWND owner, const char* text, const char* title, UINT type)
+inline bool answer_message_box(const MessageRequest& request)
 {
-    message_boxes.push_back({owner, text, title, type});
-    return (type & 0x0F) == MB_YESNO ? yes_no_answer : IDOK;
+    message_boxes.push_back(request);
+    return yes_no_answer;
 }
 
 class DisplayEnvironment : public ::testing::Environment {
@@ -49,7 +39,8 @@ public:
         // The configuration role has run the library once before the dialog opens.
         ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0);
         allegro_exit();
-        set_message_box_hook(answer_message_box);
+        ASSERT_TRUE(start_gtk());
+        set_message_hook(answer_message_box);
     }
     void TearDown() override { delete server; }
     XvfbServer* server = nullptr;
@@ -76,57 +67,133 @@ inline ModeList& desktop_modes()
     return modes;
 }
 
-// What a test does once dialog 105 (and any dialog it opens) is on screen.
-using DialogBody = std::function<void(HWND dialog, int template_id)>;
-
-inline void call_body(HWND dialog, int template_id, void* data)
+inline void run_pending_events()
 {
-    (*(DialogBody*)data)(dialog, template_id);
-    // A dialog the body left open is closed, so a failing test cannot hang.
-    EndDialog(dialog, -2);
+    while (gtk_events_pending())
+        gtk_main_iteration_do(FALSE);
 }
 
-// Opens the settings dialog over the live settings and the given modes.
-inline INT_PTR run_settings_dialog(DialogBody body, ModeList& modes = desktop_modes())
+inline GtkWidget* widget(GtkBuilder* b, const char* id)
 {
-    mode_list = &modes.list;
-    message_boxes.clear();
-    set_dialog_shown_hook(call_body, &body);
-    use_dialog_templates(find_dialog_template);
-    INT_PTR result = DialogBoxParamA(nullptr, SETTINGS_DIALOG, 0, settings_dialog_proc, 0);
-    set_dialog_shown_hook(nullptr, nullptr);
-    mode_list = nullptr;
-    return result;
+    GObject* o = gtk_builder_get_object(b, id);
+    EXPECT_NE(o, nullptr) << id;
+    return GTK_WIDGET(o);
 }
 
-inline std::string item_text(HWND dialog, int id)
+inline std::string text(GtkBuilder* b, const char* id) { return gtk_entry_get_text(GTK_ENTRY(widget(b, id))); }
+inline bool enabled(GtkBuilder* b, const char* id) { return gtk_widget_get_sensitive(widget(b, id)); }
+
+// A radio button of a group that shows no choice is not checked.
+inline bool is_checked(GtkBuilder* b, const char* id)
 {
-    char text[1024];
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
+    GtkToggleButton* t = GTK_TOGGLE_BUTTON(widget(b, id));
+    return gtk_toggle_button_get_active(t) && !gtk_toggle_button_get_inconsistent(t);
 }
 
-inline bool enabled(HWND dialog, int id) { return IsWindowEnabled(GetDlgItem(dialog, id)) != 0; }
-inline bool is_checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+// A click reaches only an enabled widget, as a person's does.
+inline bool click(GtkBuilder* b, const char* id)
+{
+    GtkWidget* w = widget(b, id);
+    if (!gtk_widget_is_sensitive(w))
+        return false;
+    gtk_button_clicked(GTK_BUTTON(w));
+    return true;
+}
 
-// The texts of a drop-down list's entries, and of its selected entry ("" without one).
-inline std::vector<std::string> list_texts(HWND dialog, int id)
+// Empties the entry and types the text character by character.
+inline bool type(GtkBuilder* b, const char* id, const char* typed)
+{
+    GtkWidget* w = widget(b, id);
+    if (!gtk_widget_is_sensitive(w))
+        return false;
+    gtk_editable_delete_text(GTK_EDITABLE(w), 0, -1);
+    gint position = 0;
+    for (const char* p = typed; *p; p++) {
+        position = gtk_editable_get_position(GTK_EDITABLE(w));
+        gtk_editable_insert_text(GTK_EDITABLE(w), p, 1, &position);
+        gtk_editable_set_position(GTK_EDITABLE(w), position);
+    }
+    return true;
+}
+
+inline void choose_entry(GtkBuilder* b, const char* id, int index)
+{
+    gtk_combo_box_set_active(GTK_COMBO_BOX(widget(b, id)), index);
+}
+
+inline std::vector<std::string> list_texts(GtkBuilder* b, const char* id)
 {
     std::vector<std::string> texts;
-    LRESULT count = SendDlgItemMessageA(dialog, id, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; i++)
-        texts.push_back(list_entry_text(dialog, id, (int)i));
+    GtkTreeModel* model = gtk_combo_box_get_model(GTK_COMBO_BOX(widget(b, id)));
+    GtkTreeIter it;
+    for (bool ok = gtk_tree_model_get_iter_first(model, &it); ok; ok = gtk_tree_model_iter_next(model, &it)) {
+        gchar* t = nullptr;
+        gtk_tree_model_get(model, &it, 0, &t, -1);
+        texts.push_back(t ? t : "");
+        g_free(t);
+    }
     return texts;
 }
 
-inline std::string selected_text(HWND dialog, int id)
+inline std::string selected_text(GtkBuilder* b, const char* id)
 {
-    LRESULT selected = SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0);
-    return selected == CB_ERR ? "" : list_entry_text(dialog, id, (int)selected);
+    gchar* t = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(widget(b, id)));
+    std::string s = t ? t : "";
+    g_free(t);
+    return s;
+}
+
+// A key pressed while `window_id` has the keyboard.
+inline void press_key(GtkBuilder* b, const char* window_id, guint keyval)
+{
+    GtkWidget* window = widget(b, window_id);
+    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+    event->key.send_event = TRUE;
+    event->key.time = GDK_CURRENT_TIME;
+    event->key.keyval = keyval;
+    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(window));
+    gdk_event_set_device(event, gdk_seat_get_keyboard(seat));
+    gtk_widget_event(window, event);
+    gdk_event_free(event);
+    run_pending_events();
+}
+
+// The window manager's close box.
+inline void close_window(GtkBuilder* b, const char* window_id)
+{
+    GtkWidget* window = widget(b, window_id);
+    GdkEvent* event = gdk_event_new(GDK_DELETE);
+    event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+    event->any.send_event = TRUE;
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+    run_pending_events();
+}
+
+// What a test does once a window of the dialog is on screen.
+using DialogBody = std::function<void(GtkBuilder* b, const std::string& window_id)>;
+
+inline void call_body(GtkBuilder* b, const char* window_id, void* data)
+{
+    (*(DialogBody*)data)(b, window_id);
+    // A settings window the body left open is closed, so a failing test cannot hang.
+    if (SettingsWindow* w = settings_window_of(b))
+        settings_window_end(w, -2);
+}
+
+// Opens the settings dialog over the live settings and the given modes: 1 after OK, 0 after Cancel.
+inline int run_dialog(DialogBody body, ModeList& modes = desktop_modes(), int (*run_test)() = nullptr)
+{
+    message_boxes.clear();
+    set_window_shown_hook(call_body, &body);
+    int result = run_settings_dialog(0, &modes.list, DialogHost{run_test});
+    set_window_shown_hook(nullptr, nullptr);
+    return result;
 }
 
 inline void reset_settings()
 {
     assign_settings(&live_settings, &default_settings);
-    yes_no_answer = IDYES;
+    yes_no_answer = true;
 }

@@ -1,7 +1,36 @@
-// The resolution and depth lists over mode lists of our own.
-#include "dialog_harness.h"
+// The resolution and depth lists over mode lists of our own, without a display.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dialog/mode_lists.h"
 
 namespace {
+
+// A mode list of our own, sorted as the driver sorts it.
+struct ModeList {
+    std::vector<GFX_MODE> modes;
+    GFX_MODE_LIST list{};
+    explicit ModeList(std::vector<GFX_MODE> m) : modes(std::move(m))
+    {
+        list.num_modes = (int)modes.size();
+        list.mode = modes.empty() ? nullptr : modes.data();
+    }
+};
+
+std::vector<std::string> texts(const std::vector<ModeEntry>& entries)
+{
+    std::vector<std::string> out;
+    for (const ModeEntry& e : entries)
+        out.push_back(e.text);
+    return out;
+}
+
+std::string selected(const std::vector<ModeEntry>& entries, int index)
+{
+    return index >= 0 && index < (int)entries.size() ? entries[index].text : "";
+}
 
 struct StoredMode {
     int width, height, depth;
@@ -43,51 +72,34 @@ const ModeCase MODE_CASES[] = {
 
 void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
 
-class ModeLists : public ::testing::TestWithParam<ModeCase> {};
+class ModeListFill : public ::testing::TestWithParam<ModeCase> {};
 
-TEST_P(ModeLists, FillSelectAndStore)
+TEST_P(ModeListFill, FillSelectAndStore)
 {
     const ModeCase& c = GetParam();
-    reset_settings();
-    live_settings.ImageCustomWidth = c.stored.width;
-    live_settings.ImageCustomHeight = c.stored.height;
-    live_settings.ImageCustomBPP = c.stored.depth;
-    live_settings.Disable24BPP = c.disable24;
-    live_settings.Disable8BPP = c.disable8;
+    Settings s = default_settings;
+    s.ImageCustomWidth = c.stored.width;
+    s.ImageCustomHeight = c.stored.height;
+    s.ImageCustomBPP = c.stored.depth;
+    s.Disable24BPP = c.disable24;
+    s.Disable8BPP = c.disable8;
     ModeList modes(c.modes);
-    StoredMode seen{};
-    run_settings_dialog(
-        [&](HWND d, int) {
-            seen = {live_settings.ImageCustomWidth, live_settings.ImageCustomHeight, live_settings.ImageCustomBPP};
-            EXPECT_EQ(selected_text(d, ID_RESOLUTION_LIST), c.resolution);
-            EXPECT_EQ(selected_text(d, ID_DEPTH_LIST), c.depth);
-            EXPECT_EQ(list_texts(d, ID_DEPTH_LIST), c.depths);
-            for (int i = 0; i < (int)SendDlgItemMessageA(d, ID_RESOLUTION_LIST, CB_GETCOUNT, 0, 0); i++) {
-                LRESULT index = SendDlgItemMessageA(d, ID_RESOLUTION_LIST, CB_GETITEMDATA, i, 0);
-                ASSERT_TRUE(index >= 0 && index < (LRESULT)c.modes.size());
-                EXPECT_EQ(c.modes[index].bpp, live_settings.ImageCustomBPP) << "one depth at a time";
-            }
-            user_click(d, ID_CANCEL);
-        },
-        modes);
-    EXPECT_EQ(seen.width, c.expected.width);
-    EXPECT_EQ(seen.height, c.expected.height);
-    EXPECT_EQ(seen.depth, c.expected.depth);
-    EXPECT_EQ(live_settings.ImageCustomBPP, c.stored.depth) << "Cancel gives the stored mode back";
-    if (c.no_modes_box) {
-        ASSERT_EQ(message_boxes.size(), 1u);
-        EXPECT_EQ(message_boxes[0].title, "Gah!");
-        EXPECT_EQ(message_boxes[0].type, MB_ICONERROR | MB_OK);
-        EXPECT_EQ(message_boxes[0].text,
-                  "There are no available graphics modes to chose from!\nTry and make sure no colour-depths are "
-                  "disabled in the INI file. If that does not help, you'll just have to come to terms with the fact "
-                  "that Lumivortex is a graphical imposibility on this machine.");
-    } else {
-        EXPECT_TRUE(message_boxes.empty());
+    ModeLists lists;
+    bool offered = fill_mode_lists(&lists, &modes.list, &s);
+    EXPECT_EQ(s.ImageCustomWidth, c.expected.width);
+    EXPECT_EQ(s.ImageCustomHeight, c.expected.height);
+    EXPECT_EQ(s.ImageCustomBPP, c.expected.depth);
+    EXPECT_EQ(selected(lists.resolutions, lists.resolution), c.resolution);
+    EXPECT_EQ(selected(lists.depths, lists.depth), c.depth);
+    EXPECT_EQ(texts(lists.depths), c.depths);
+    for (const ModeEntry& e : lists.resolutions) {
+        ASSERT_TRUE(e.data >= 0 && e.data < (int)c.modes.size());
+        EXPECT_EQ(c.modes[e.data].bpp, s.ImageCustomBPP) << "one depth at a time";
     }
+    EXPECT_EQ(offered, !c.no_modes_box);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ModeLists, ::testing::ValuesIn(MODE_CASES),
+INSTANTIATE_TEST_SUITE_P(Cases, ModeListFill, ::testing::ValuesIn(MODE_CASES),
                          [](const ::testing::TestParamInfo<ModeCase>& info) {
                              std::string name;
                              for (const char* p = info.param.name; *p; p++)
@@ -100,40 +112,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, ModeLists, ::testing::ValuesIn(MODE_CASES),
 // otherwise moves to the largest one of that depth (the first of equal area).
 TEST(ModeListSelection, ChangingTheDepthKeepsOrMovesToTheLargestMode)
 {
-    reset_settings();
-    live_settings.ImageResSource = CustomResolution;
-    live_settings.ImageCustomWidth = 1024;
-    live_settings.ImageCustomHeight = 768;
-    live_settings.ImageCustomBPP = 32;
+    Settings s = default_settings;
+    s.ImageResSource = CustomResolution;
+    s.ImageCustomWidth = 1024;
+    s.ImageCustomHeight = 768;
+    s.ImageCustomBPP = 32;
     ModeList modes({{640, 480, 8}, {640, 480, 32}, {800, 600, 8}, {800, 600, 16}, {1024, 768, 16}, {1024, 768, 32},
                     {1200, 400, 8}});
-    run_settings_dialog(
-        [&](HWND d, int) {
-            ASSERT_EQ(list_texts(d, ID_DEPTH_LIST), (std::vector<std::string>{"8", "32", "16"}));
-            ASSERT_TRUE(user_select(d, ID_DEPTH_LIST, 2));  // 16: 1024 x 768 exists
-            EXPECT_EQ(selected_text(d, ID_RESOLUTION_LIST), "1024 * 768");
-            EXPECT_EQ(list_texts(d, ID_RESOLUTION_LIST), (std::vector<std::string>{"800 * 600", "1024 * 768"}));
-            EXPECT_EQ(live_settings.ImageCustomBPP, 16);
+    ModeLists lists;
+    ASSERT_TRUE(fill_mode_lists(&lists, &modes.list, &s));
+    ASSERT_EQ(texts(lists.depths), (std::vector<std::string>{"8", "32", "16"}));
 
-            ASSERT_TRUE(user_select(d, ID_DEPTH_LIST, 0));  // 8: 800 x 600 and 1200 x 400 tie
-            EXPECT_EQ(selected_text(d, ID_RESOLUTION_LIST), "800 * 600");
-            EXPECT_EQ(live_settings.ImageCustomWidth, 800);
-            EXPECT_EQ(live_settings.ImageCustomHeight, 600);
-            EXPECT_EQ(live_settings.ImageCustomBPP, 8);
+    depth_selected(&lists, &modes.list, &s, 2);  // 16: 1024 x 768 exists
+    EXPECT_EQ(selected(lists.resolutions, lists.resolution), "1024 * 768");
+    EXPECT_EQ(texts(lists.resolutions), (std::vector<std::string>{"800 * 600", "1024 * 768"}));
+    EXPECT_EQ(s.ImageCustomBPP, 16);
 
-            // A new resolution takes width and height, never the depth.
-            ASSERT_TRUE(user_select(d, ID_RESOLUTION_LIST, 2));
-            EXPECT_EQ(live_settings.ImageCustomWidth, 1200);
-            EXPECT_EQ(live_settings.ImageCustomHeight, 400);
-            EXPECT_EQ(live_settings.ImageCustomBPP, 8);
+    depth_selected(&lists, &modes.list, &s, 0);  // 8: 800 x 600 and 1200 x 400 tie
+    EXPECT_EQ(selected(lists.resolutions, lists.resolution), "800 * 600");
+    EXPECT_EQ(s.ImageCustomWidth, 800);
+    EXPECT_EQ(s.ImageCustomHeight, 600);
+    EXPECT_EQ(s.ImageCustomBPP, 8);
 
-            ASSERT_TRUE(user_select(d, ID_DEPTH_LIST, 1));  // 32: no 1200 x 400, largest is 1024 x 768
-            EXPECT_EQ(selected_text(d, ID_RESOLUTION_LIST), "1024 * 768");
-            EXPECT_EQ(live_settings.ImageCustomWidth, 1024);
-            EXPECT_EQ(live_settings.ImageCustomBPP, 32);
-            user_click(d, ID_CANCEL);
-        },
-        modes);
+    // A new resolution takes width and height, never the depth.
+    resolution_selected(&lists, &modes.list, &s, 2);
+    EXPECT_EQ(s.ImageCustomWidth, 1200);
+    EXPECT_EQ(s.ImageCustomHeight, 400);
+    EXPECT_EQ(s.ImageCustomBPP, 8);
+
+    depth_selected(&lists, &modes.list, &s, 1);  // 32: no 1200 x 400, largest is 1024 x 768
+    EXPECT_EQ(selected(lists.resolutions, lists.resolution), "1024 * 768");
+    EXPECT_EQ(s.ImageCustomWidth, 1024);
+    EXPECT_EQ(s.ImageCustomBPP, 32);
 }
 
 TEST(ModeListSelection, FindLargestModeLeavesTheSizeWithoutAModeOfThatDepth)

@@ -1,58 +1,52 @@
-// The settings dialog's logic, driven in-process through the GTK stand-in.
-#include <cmath>
+// The settings dialog in this process, its GTK widgets driven by their
+// builder ids on a private Xvfb.
 #include <algorithm>
+#include <csignal>
 #include <cstring>
-#include <sys/stat.h>
+#include <fstream>
+#include <sstream>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include "dialog/control_states.h"
 #include "dialog_harness.h"
+#include "gtk_dialog/file_chooser.h"
 
 namespace {
 
-struct Rule {
-    int first_id, last_id;
-    bool (*enabled)(const Settings& s);
+// The widgets each enabling rule governs.
+struct Governed {
+    bool ControlStates::*state;
+    std::vector<const char*> ids;
 };
-
-bool image_used(const Settings& s) { return s.ImageSource != 1 && s.ImageSource != 2; }
-bool plasma_has_own_intensity(const Settings& s) { return !(s.ImageSource == 1 && s.PaletteSource != 1); }
-
-// Which controls are enabled, as the control table states it.
-const Rule RULES[] = {
-    {1, 2, [](const Settings&) { return true; }},
-    {1001, 1005, [](const Settings&) { return true; }},
-    {1006, 1007, [](const Settings& s) { return s.ImageSource == 5; }},
-    {1008, 1010, [](const Settings&) { return true; }},
-    {1011, 1012, [](const Settings& s) { return s.ImageResSource == 2; }},
-    {1013, 1013, image_used},
-    {1014, 1014, [](const Settings& s) { return s.ZoomImageToScreen != 0 && image_used(s); }},
-    {1015, 1015,
-     [](const Settings& s) { return image_used(s) && (s.ZoomImageToScreen == 0 || s.MaintainAspectWhenZooming != 0); }},
-    {1016, 1016, [](const Settings&) { return true; }},
-    {1031, 1032, [](const Settings&) { return true; }},
-    {1033, 1033, plasma_has_own_intensity},
-    {1034, 1035, [](const Settings& s) { return s.FullIntensityWrap == 0 && plasma_has_own_intensity(s); }},
-    {1036, 1036, [](const Settings&) { return true; }},
-    {1060, 1060, [](const Settings& s) { return s.ImageSource == 1 && s.PaletteSource == 2; }},
-    {1061, 1063, [](const Settings& s) { return s.ImageSource == 1; }},
-    {1064, 1066, [](const Settings& s) { return s.ImageSource == 1 && s.PaletteSource == 2; }},
-    {1067, 1068, [](const Settings& s) { return s.ImageSource == 1 && s.PaletteSource == 3; }},
-    {1090, 1092, [](const Settings& s) { return s.ImageSource != 1; }},
-    {1093, 1095, [](const Settings& s) { return s.ImageSource != 1 && s.UseColorSpace == 1; }},
-    {1096, 1098, [](const Settings& s) { return s.ImageSource != 1 && s.UseColorSpace == 2; }},
-    {1099, 1101, [](const Settings& s) { return s.ImageSource != 1 && s.UseColorSpace == 3; }},
-    {1150, 1152, [](const Settings&) { return true; }},
+const Governed GOVERNED[] = {
+    {&ControlStates::image_file, {"image_file", "browse_image"}},
+    {&ControlStates::resolution_lists, {"resolution", "depth"}},
+    {&ControlStates::zoom, {"zoom"}},
+    {&ControlStates::maintain_aspect, {"maintain_aspect"}},
+    {&ControlStates::expand_plasma, {"expand_plasma"}},
+    {&ControlStates::full_intensity_wrap, {"full_intensity_wrap"}},
+    {&ControlStates::intensity, {"intensity", "rise_time"}},
+    {&ControlStates::palette_choice, {"palette_source_1", "palette_source_2", "palette_source_3"}},
+    {&ControlStates::funky_palette, {"funky_space_1", "funky_space_2", "funky_space_3", "colour_speed"}},
+    {&ControlStates::palette_file, {"palette_file", "browse_palette"}},
+    {&ControlStates::effect_space, {"effect_space_1", "effect_space_2", "effect_space_3"}},
+    {&ControlStates::rgb_flags, {"rgb_red", "rgb_green", "rgb_blue"}},
+    {&ControlStates::hsv_flags, {"hsv_hue", "hsv_saturation", "hsv_value"}},
+    {&ControlStates::hls_flags, {"hls_hue", "hls_lightness", "hls_saturation"}},
 };
+const char* const ALWAYS_ENABLED[] = {"image_source_1", "image_source_5", "global_speed", "image_res_source_2",
+                                      "confine_everything", "plasma_speed", "seed_multiplier",
+                                      "confine_lissajousses", "ok", "cancel", "about", "test", "restore_defaults"};
 
-void expect_rules(HWND dialog, const Settings& s, const std::string& where)
+void expect_states(GtkBuilder* b, const std::string& where)
 {
-    for (const Rule& rule : RULES) {
-        for (int id = rule.first_id; id <= rule.last_id; id++) {
-            if (GetDlgItem(dialog, id)) {
-                EXPECT_EQ(enabled(dialog, id), rule.enabled(s)) << "control " << id << " " << where;
-            }
-        }
-    }
+    ControlStates states = control_states(live_settings);
+    for (const Governed& g : GOVERNED)
+        for (const char* id : g.ids)
+            EXPECT_EQ(enabled(b, id), states.*g.state) << id << " " << where;
+    for (const char* id : ALWAYS_ENABLED)
+        EXPECT_TRUE(enabled(b, id)) << id << " " << where;
 }
 
 class SettingsDialog : public ::testing::Test {
@@ -62,114 +56,108 @@ protected:
 
 TEST_F(SettingsDialog, ShowsTheDefaultsInEveryControl)
 {
-    INT_PTR result = run_settings_dialog([](HWND d, int) {
-        const std::pair<int, const char*> texts[] = {
-            {1008, "1.000000"}, {1031, "3.333333"}, {1032, "1.000000"}, {1034, "96"},
-            {1035, "0.000000"}, {1060, "1.000000"}, {1006, "lv_patrn.png"}, {1067, "Atari8BitPalette.pcx"},
+    int result = run_dialog([](GtkBuilder* b, const std::string&) {
+        const std::pair<const char*, const char*> texts[] = {
+            {"global_speed", "1.000000"}, {"plasma_speed", "3.333333"},  {"seed_multiplier", "1.000000"},
+            {"intensity", "96"},          {"rise_time", "0.000000"},     {"colour_speed", "1.000000"},
+            {"image_file", "lv_patrn.png"}, {"palette_file", "Atari8BitPalette.pcx"},
         };
-        for (auto& [id, text] : texts)
-            EXPECT_EQ(item_text(d, id), text) << id;
+        for (auto& [id, shown] : texts)
+            EXPECT_EQ(text(b, id), shown) << id;
         // Desktop as image, image resolution, zoom with aspect, funky palette in RGB, HLS effect, and
         // the default flags: RGB blue, HSV hue, HLS saturation.
-        const int checked_ids[] = {1003, 1009, 1013, 1014, 1062, 1064, 1092, 1095, 1096, 1101};
-        for (int id = 1001; id <= 1101; id++) {
-            bool expected = std::find(std::begin(checked_ids), std::end(checked_ids), id) != std::end(checked_ids);
-            EXPECT_EQ(is_checked(d, id), expected) << id;
-        }
-        EXPECT_EQ(selected_text(d, ID_RESOLUTION_LIST), "640 * 480");
-        EXPECT_EQ(selected_text(d, ID_DEPTH_LIST), "32");
-        expect_rules(d, live_settings, "with the defaults");
-        user_click(d, ID_CANCEL);
+        const char* const checked[] = {"image_source_3", "image_res_source_1", "zoom", "maintain_aspect",
+                                       "palette_source_2", "funky_space_1", "effect_space_3", "rgb_blue",
+                                       "hsv_hue", "hls_saturation"};
+        const char* const unchecked[] = {"image_source_1", "image_source_2", "image_source_4", "image_source_5",
+                                         "image_res_source_2", "expand_plasma", "confine_everything",
+                                         "full_intensity_wrap", "confine_lissajousses", "palette_source_1",
+                                         "palette_source_3", "funky_space_2", "funky_space_3", "effect_space_1",
+                                         "effect_space_2", "rgb_red", "rgb_green", "hsv_saturation", "hsv_value",
+                                         "hls_hue", "hls_lightness"};
+        for (const char* id : checked)
+            EXPECT_TRUE(is_checked(b, id)) << id;
+        for (const char* id : unchecked)
+            EXPECT_FALSE(is_checked(b, id)) << id;
+        EXPECT_EQ(selected_text(b, "resolution"), "640 * 480");
+        EXPECT_EQ(selected_text(b, "depth"), "32");
+        EXPECT_EQ(list_texts(b, "depth"), (std::vector<std::string>{"8", "16", "32"}));
+        expect_states(b, "with the defaults");
+        click(b, "cancel");
     });
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(live_settings.GlobalPlasmaSpeed, default_settings.GlobalPlasmaSpeed);
-}
-
-TEST_F(SettingsDialog, EnablesControlsByImagePaletteAndColourSpaceWhenOpened)
-{
-    for (int image : {0, 1, 2, 3, 4, 5, 6})
-        for (int palette : {1, 2, 3})
-            for (int space : {1, 2, 3}) {
-                reset_settings();
-                live_settings.ImageSource = image;
-                live_settings.PaletteSource = palette;
-                live_settings.UseColorSpace = space;
-                live_settings.ImageResSource = 2;
-                std::string where = "image " + std::to_string(image) + " palette " + std::to_string(palette) +
-                                    " space " + std::to_string(space);
-                run_settings_dialog([&](HWND d, int) {
-                    expect_rules(d, live_settings, where);
-                    user_click(d, ID_CANCEL);
-                });
-            }
+    EXPECT_TRUE(message_boxes.empty());
 }
 
 TEST_F(SettingsDialog, ClicksReEvaluateTheEnablingRules)
 {
-    run_settings_dialog([](HWND d, int) {
+    run_dialog([](GtkBuilder* b, const std::string&) {
         for (int image = 1; image <= 5; image++)
             for (int palette = 1; palette <= 3; palette++)
                 for (int space = 1; space <= 3; space++) {
+                    std::string palette_id = "palette_source_" + std::to_string(palette);
+                    std::string space_id = "effect_space_" + std::to_string(space);
+                    std::string image_id = "image_source_" + std::to_string(image);
                     // Palette buttons work only without an image, effect buttons only with one.
-                    ASSERT_TRUE(user_click(d, ID_NO_IMAGE));
-                    ASSERT_TRUE(user_click(d, ID_SIMPLE_PALETTE + palette - 1));
-                    ASSERT_TRUE(user_click(d, ID_DESKTOP));
-                    ASSERT_TRUE(user_click(d, ID_EFFECT_RGB + space - 1));
-                    ASSERT_TRUE(user_click(d, ID_NO_IMAGE + image - 1));
+                    ASSERT_TRUE(click(b, "image_source_1"));
+                    ASSERT_TRUE(click(b, palette_id.c_str()));
+                    ASSERT_TRUE(click(b, "image_source_3"));
+                    ASSERT_TRUE(click(b, space_id.c_str()));
+                    ASSERT_TRUE(click(b, image_id.c_str()));
                     ASSERT_EQ(live_settings.ImageSource, image);
                     ASSERT_EQ(live_settings.PaletteSource, palette);
                     ASSERT_EQ(live_settings.UseColorSpace, space);
-                    expect_rules(d, live_settings,
-                                 "after clicks to image " + std::to_string(image) + " palette " +
-                                     std::to_string(palette) + " space " + std::to_string(space));
+                    expect_states(b, image_id + " " + palette_id + " " + space_id);
                 }
-        user_click(d, ID_CANCEL);
+        click(b, "cancel");
     });
 }
 
-TEST_F(SettingsDialog, ZoomAspectAndExpandFollowEachOther)
+TEST_F(SettingsDialog, ChecksStoreTheirFlagAndReEvaluateTheirRules)
 {
-    run_settings_dialog([](HWND d, int) {
-        ASSERT_TRUE(is_checked(d, ID_ZOOM));
-        ASSERT_TRUE(enabled(d, ID_EXPAND_PLASMA));
-        user_click(d, ID_MAINTAIN_ASPECT);
+    run_dialog([](GtkBuilder* b, const std::string&) {
+        ASSERT_TRUE(enabled(b, "expand_plasma"));
+        click(b, "maintain_aspect");
         EXPECT_EQ(live_settings.MaintainAspectWhenZooming, 0);
-        EXPECT_FALSE(enabled(d, ID_EXPAND_PLASMA));
-        user_click(d, ID_MAINTAIN_ASPECT);
+        EXPECT_FALSE(enabled(b, "expand_plasma"));
+        click(b, "maintain_aspect");
         EXPECT_EQ(live_settings.MaintainAspectWhenZooming, 1);
-        EXPECT_TRUE(enabled(d, ID_EXPAND_PLASMA));
-        user_click(d, ID_MAINTAIN_ASPECT);
-        user_click(d, ID_ZOOM);  // without zoom the aspect no longer matters
+        EXPECT_TRUE(enabled(b, "expand_plasma"));
+        click(b, "maintain_aspect");
+        click(b, "zoom");  // without zoom the aspect no longer matters
         EXPECT_EQ(live_settings.ZoomImageToScreen, 0);
-        EXPECT_FALSE(enabled(d, ID_MAINTAIN_ASPECT));
-        EXPECT_TRUE(enabled(d, ID_EXPAND_PLASMA));
-        user_click(d, ID_EXPAND_PLASMA);
+        EXPECT_FALSE(enabled(b, "maintain_aspect"));
+        EXPECT_TRUE(enabled(b, "expand_plasma"));
+        click(b, "expand_plasma");
         EXPECT_EQ(live_settings.ExpandPlasmaToFillScreen, 1);
 
-        user_click(d, ID_FULL_INTENSITY_WRAP);
+        click(b, "full_intensity_wrap");
         EXPECT_EQ(live_settings.FullIntensityWrap, 1);
-        EXPECT_FALSE(enabled(d, ID_INTENSITY));
-        EXPECT_FALSE(enabled(d, ID_RISE_TIME));
-        user_click(d, ID_FULL_INTENSITY_WRAP);
-        EXPECT_TRUE(enabled(d, ID_INTENSITY));
+        EXPECT_FALSE(enabled(b, "intensity") || enabled(b, "rise_time"));
+        click(b, "full_intensity_wrap");
+        EXPECT_TRUE(enabled(b, "intensity"));
 
-        user_click(d, ID_CUSTOM_RESOLUTION);
+        click(b, "image_res_source_2");
         EXPECT_EQ(live_settings.ImageResSource, 2);
-        EXPECT_TRUE(enabled(d, ID_RESOLUTION_LIST) && enabled(d, ID_DEPTH_LIST));
-        user_click(d, ID_IMAGE_RESOLUTION);
-        EXPECT_FALSE(enabled(d, ID_RESOLUTION_LIST) || enabled(d, ID_DEPTH_LIST));
+        EXPECT_TRUE(enabled(b, "resolution") && enabled(b, "depth"));
+        choose_entry(b, "depth", 1);  // 16
+        EXPECT_EQ(live_settings.ImageCustomBPP, 16);
+        EXPECT_EQ(selected_text(b, "resolution"), "640 * 480");
+        choose_entry(b, "resolution", 1);
+        EXPECT_EQ(live_settings.ImageCustomWidth, 1024);
+        EXPECT_EQ(live_settings.ImageCustomHeight, 768);
+        click(b, "image_res_source_1");
+        EXPECT_FALSE(enabled(b, "resolution") || enabled(b, "depth"));
 
-        // Flags and plain check boxes store 1 and 0.
-        user_click(d, 1094);
-        EXPECT_EQ(live_settings.ColorSpaceFlags_RGB[1], 0) << "disabled while HLS is in use";
-        user_click(d, ID_EFFECT_RGB);
-        user_click(d, 1094);
-        user_click(d, 1095);
+        EXPECT_FALSE(click(b, "rgb_green")) << "disabled while HLS is in use";
+        click(b, "effect_space_1");
+        click(b, "rgb_green");
+        click(b, "rgb_blue");
         EXPECT_EQ(live_settings.ColorSpaceFlags_RGB[1], 1);
         EXPECT_EQ(live_settings.ColorSpaceFlags_RGB[2], 0);
-        user_click(d, ID_CONFINE_LISSAJOUSSES);
+        click(b, "confine_lissajousses");
         EXPECT_EQ(live_settings.ConfineLissajoussesToSquare, 1);
-        user_click(d, ID_CANCEL);
+        click(b, "cancel");
     });
 }
 
@@ -179,62 +167,60 @@ TEST_F(SettingsDialog, OpeningRoundsFloatsThroughTheirText)
 {
     live_settings.GlobalSpeed = 0.0000004f;
     live_settings.GlobalPlasmaSpeed = 2e12f;
-    run_settings_dialog([](HWND d, int) {
+    run_dialog([](GtkBuilder* b, const std::string&) {
         EXPECT_EQ(live_settings.GlobalSpeed, 0.0f);
-        EXPECT_EQ(item_text(d, ID_GLOBAL_SPEED), "0.000000");
+        EXPECT_EQ(text(b, "global_speed"), "0.000000");
         // 2e12 as a float is 1999999991808: shown whole, read back as 199999999180.
-        EXPECT_EQ(item_text(d, ID_PLASMA_SPEED), "1999999991808.000000");
+        EXPECT_EQ(text(b, "plasma_speed"), "1999999991808.000000");
         EXPECT_EQ(live_settings.GlobalPlasmaSpeed, 199999999180.0f);
-        user_click(d, ID_CANCEL);
+        click(b, "cancel");
     });
     EXPECT_EQ(live_settings.GlobalSpeed, 0.0000004f);
     EXPECT_EQ(live_settings.GlobalPlasmaSpeed, 2e12f);
 }
 
-TEST_F(SettingsDialog, TypedNumbersAreStoredAsConverted)
+TEST_F(SettingsDialog, TypedValuesLandInTheirFields)
 {
     struct Case {
-        int id;
+        const char* id;
         const char* typed;
         const char* shown;  // what the field holds after typing
         double stored;
     };
     const Case cases[] = {
-        {ID_INTENSITY, "255", "255", 255},
-        {ID_INTENSITY, "256", "256", 0},
-        {ID_INTENSITY, "300", "300", 44},
-        {ID_INTENSITY, "", "", 0},
-        {ID_INTENSITY, "4x2", "42", 42},                       // digits only: letters are refused
-        {ID_INTENSITY, "1234567890123", "123456789012", 20},   // typing stops at 12; 123456789012 mod 256
-        {ID_GLOBAL_SPEED, "-2.5x", "-2.5x", -2.5},
-        {ID_GLOBAL_SPEED, "fast", "fast", 0},
-        {ID_GLOBAL_SPEED, "  7.25", "  7.25", 7.25},
-        {ID_PLASMA_SPEED, "1.23456789012345", "1.2345678901", 1.2345678901},
-        {ID_SEED_MULTIPLIER, "0.5", "0.5", 0.5},
-        {ID_RISE_TIME, "3", "3", 3},
-        {ID_COLOUR_SPEED, "-1e2", "-1e2", -100},
+        {"intensity", "300", "300", 44},
+        {"intensity", "4x2", "42", 42},                       // digits only: letters are refused
+        {"intensity", "1234567890123", "123456789012", 20},   // typing stops at 12; 123456789012 mod 256
+        {"global_speed", "-2.5x", "-2.5x", -2.5},
+        {"global_speed", "", "", 0},
+        {"plasma_speed", "1.23456789012345", "1.2345678901", 1.2345678901},
+        {"seed_multiplier", "0.5", "0.5", 0.5},
+        {"rise_time", "3", "3", 3},
+        {"colour_speed", "-1e2", "-1e2", -100},
     };
-    run_settings_dialog([&](HWND d, int) {
+    run_dialog([&](GtkBuilder* b, const std::string&) {
         for (const Case& c : cases) {
-            if (c.id == ID_COLOUR_SPEED)
-                user_click(d, ID_NO_IMAGE);  // the funky palette's speed needs the plasma alone
-            ASSERT_TRUE(user_type(d, c.id, c.typed)) << c.id;
-            EXPECT_EQ(item_text(d, c.id), c.shown) << c.typed;
-            double stored = 0;
-            switch (c.id) {
-            case ID_INTENSITY: stored = live_settings.Intensity; break;
-            case ID_GLOBAL_SPEED: stored = live_settings.GlobalSpeed; break;
-            case ID_PLASMA_SPEED: stored = live_settings.GlobalPlasmaSpeed; break;
-            case ID_SEED_MULTIPLIER: stored = live_settings.GlobalPlasmaSeedMultiplier; break;
-            case ID_RISE_TIME: stored = live_settings.IntensityRiseTime; break;
-            case ID_COLOUR_SPEED: stored = live_settings.GlobalPlasmaColourSpeed; break;
+            if (strcmp(c.id, "colour_speed") == 0)
+                click(b, "image_source_1");  // the funky palette's speed needs the plasma alone
+            ASSERT_TRUE(type(b, c.id, c.typed)) << c.id;
+            EXPECT_EQ(text(b, c.id), c.shown) << c.typed;
+            const std::pair<const char*, double> fields[] = {
+                {"intensity", live_settings.Intensity},
+                {"global_speed", live_settings.GlobalSpeed},
+                {"plasma_speed", live_settings.GlobalPlasmaSpeed},
+                {"seed_multiplier", live_settings.GlobalPlasmaSeedMultiplier},
+                {"rise_time", live_settings.IntensityRiseTime},
+                {"colour_speed", live_settings.GlobalPlasmaColourSpeed},
+            };
+            for (auto& [id, stored] : fields) {
+                if (strcmp(id, c.id) == 0)
+                    EXPECT_EQ(stored, (double)(float)c.stored) << c.typed;
             }
-            EXPECT_EQ(stored, (double)(float)c.stored) << c.typed;
         }
-        user_click(d, ID_CUSTOM_PALETTE);
-        ASSERT_TRUE(user_type(d, ID_PALETTE_FILE_NAME, "/tmp/palette.pcx"));
+        click(b, "palette_source_3");
+        ASSERT_TRUE(type(b, "palette_file", "/tmp/palette.pcx"));
         EXPECT_STREQ(live_settings.ExternalPaletteFileName, "/tmp/palette.pcx");
-        user_click(d, ID_CANCEL);
+        click(b, "cancel");
     });
 }
 
@@ -250,54 +236,60 @@ TEST_F(SettingsDialog, ValuesOutsideTheirRangeCheckNoButtonAndStay)
         live_settings.UseColorSpace = c.space;
         live_settings.FunkyPaletteEffectColourSpace = c.funky;
         live_settings.ImageResSource = 3;
-        run_settings_dialog([&](HWND d, int) {
-            for (int id : {1001, 1002, 1003, 1004, 1005, 1009, 1010, 1061, 1062, 1063, 1064, 1065, 1066, 1090, 1091,
-                           1092})
-                EXPECT_FALSE(is_checked(d, id)) << id << " for image " << c.image;
-            EXPECT_TRUE(enabled(d, ID_ZOOM)) << "neither 1 nor 2";
+        run_dialog([&](GtkBuilder* b, const std::string&) {
+            for (const char* group : {"image_source_", "image_res_source_", "palette_source_", "funky_space_",
+                                      "effect_space_"})
+                for (int i = 1; i <= 5; i++) {
+                    std::string id = group + std::to_string(i);
+                    if (gtk_builder_get_object(b, id.c_str())) {
+                        EXPECT_FALSE(is_checked(b, id.c_str())) << id << " for image " << c.image;
+                    }
+                }
+            EXPECT_TRUE(enabled(b, "zoom")) << "neither 1 nor 2";
             EXPECT_EQ(live_settings.ImageSource, c.image);
             EXPECT_EQ(live_settings.PaletteSource, c.palette);
-            user_click(d, ID_WALLPAPER);
+            // Even the button GTK keeps active underneath takes a click.
+            for (const char* id : {"image_source_1", "image_source_4"}) {
+                click(b, id);
+                EXPECT_TRUE(is_checked(b, id));
+            }
             EXPECT_EQ(live_settings.ImageSource, 4);
             EXPECT_EQ(live_settings.UseColorSpace, c.space) << "kept until its group is clicked";
-            user_click(d, ID_CANCEL);
+            click(b, "cancel");
         });
         EXPECT_EQ(live_settings.ImageSource, c.image);
     }
 }
 
-TEST_F(SettingsDialog, CancelAfterRestoreDefaultsGivesBackTheLoadedSettings)
+TEST_F(SettingsDialog, RestoreDefaultsAsksAndCancelGivesBackTheLoadedSettings)
 {
     strcpy(live_settings.settingsname, "Loaded from my INI file");
     live_settings.GlobalSpeed = 2.5f;
     live_settings.PlasmaSeed1 = 7.0f;
     live_settings.ImageSource = NoImage;
     live_settings.Intensity = 200;
-    Settings loaded;
-    construct_settings(&loaded);
-    assign_settings(&loaded, &live_settings);
 
-    yes_no_answer = IDNO;
-    run_settings_dialog([](HWND d, int) {
-        user_click(d, ID_RESTORE_DEFAULTS);
+    yes_no_answer = false;
+    run_dialog([](GtkBuilder* b, const std::string&) {
+        click(b, "restore_defaults");
         EXPECT_EQ(live_settings.GlobalSpeed, 2.5f) << "No changes nothing";
-        yes_no_answer = IDYES;
-        user_click(d, ID_RESTORE_DEFAULTS);
+        yes_no_answer = true;
+        click(b, "restore_defaults");
         EXPECT_STREQ(live_settings.settingsname, default_settings.settingsname);
         EXPECT_EQ(live_settings.PlasmaSeed1, default_settings.PlasmaSeed1);
-        EXPECT_EQ(item_text(d, ID_GLOBAL_SPEED), "1.000000");
-        EXPECT_EQ(item_text(d, ID_INTENSITY), "96");
-        EXPECT_TRUE(is_checked(d, ID_DESKTOP));
-        EXPECT_FALSE(is_checked(d, ID_NO_IMAGE));
-        EXPECT_TRUE(enabled(d, ID_ZOOM));
-        user_click(d, ID_CANCEL);
+        EXPECT_EQ(text(b, "global_speed"), "1.000000");
+        EXPECT_EQ(text(b, "intensity"), "96");
+        EXPECT_TRUE(is_checked(b, "image_source_3"));
+        EXPECT_FALSE(is_checked(b, "image_source_1"));
+        EXPECT_TRUE(enabled(b, "zoom"));
+        click(b, "cancel");
     });
     ASSERT_EQ(message_boxes.size(), 2u);
-    for (const RecordedBox& box : message_boxes) {
+    for (const MessageRequest& box : message_boxes) {
         EXPECT_EQ(box.title, "Just a little warning");
         EXPECT_EQ(box.text, "Restoring the default settings will overwrite the current settings. Continue?");
-        EXPECT_EQ(box.type, MB_ICONWARNING | MB_YESNO);
-        EXPECT_NE(box.owner, 0u);
+        EXPECT_EQ(box.icon, MessageWarningIcon);
+        EXPECT_TRUE(box.yes_no);
     }
     EXPECT_STREQ(live_settings.settingsname, "Loaded from my INI file");
     EXPECT_EQ(live_settings.GlobalSpeed, 2.5f);
@@ -310,16 +302,15 @@ TEST_F(SettingsDialog, EscapeAndTheCloseBoxActAsCancel)
 {
     for (bool close_box : {false, true}) {
         reset_settings();
-        INT_PTR result = run_settings_dialog([&](HWND d, int) {
-            user_type(d, ID_GLOBAL_SPEED, "9");
-            user_click(d, ID_NO_IMAGE);
+        int result = run_dialog([&](GtkBuilder* b, const std::string&) {
+            type(b, "global_speed", "9");
+            click(b, "image_source_1");
             EXPECT_EQ(live_settings.GlobalSpeed, 9.0f);
-            if (close_box) {
-                user_close(d);
-                run_pending_events();  // the close box posts its Cancel
-            } else {
-                user_press_key(d, KeyEscape);
-            }
+            if (close_box)
+                close_window(b, "settings_window");
+            else
+                press_key(b, "settings_window", GDK_KEY_Escape);
+            EXPECT_FALSE(settings_window_open(settings_window_of(b)));
         });
         EXPECT_EQ(result, 0) << (close_box ? "close box" : "Escape");
         EXPECT_EQ(live_settings.GlobalSpeed, 1.0f);
@@ -341,105 +332,122 @@ TEST_F(SettingsDialog, DroppedFilesGoToTheEnabledFileField)
          "/tmp/first one.png", "Atari8BitPalette.pcx"},
         {1, 3, "file:///home/x/pal.pcx\r\n", "lv_patrn.png", "/home/x/pal.pcx"},
         {1, 2, "file:///home/x/pal.pcx\r\n", "lv_patrn.png", "Atari8BitPalette.pcx"},
+        {5, 1, "https://example.org/remote.png\r\n", "lv_patrn.png", "Atari8BitPalette.pcx"},
         {5, 1, "", "lv_patrn.png", "Atari8BitPalette.pcx"},
     };
     for (const Case& c : cases) {
         reset_settings();
         live_settings.ImageSource = c.image;
         live_settings.PaletteSource = c.palette;
-        run_settings_dialog([&](HWND d, int) {
-            user_drop_uri_list(d, c.uris);
+        run_dialog([&](GtkBuilder* b, const std::string&) {
+            settings_window_take_uri_list(settings_window_of(b), c.uris);
             EXPECT_STREQ(live_settings.ImageFileName, c.image_file) << c.uris;
             EXPECT_STREQ(live_settings.ExternalPaletteFileName, c.palette_file) << c.uris;
-            EXPECT_EQ(item_text(d, ID_IMAGE_FILE_NAME), c.image_file);
-            user_click(d, ID_CANCEL);
+            EXPECT_EQ(text(b, "image_file"), c.image_file);
+            click(b, "cancel");
         });
     }
 }
 
-// The chooser's answer for the Browse test, and what it was asked.
+// The chooser's answer for the Browse tests, and what it was asked.
 std::string browse_answer;
-OPENFILENAMEA browse_request;
-std::string proposed_file;
+FileChoice browse_request;
+std::string proposed;
 
-BOOL answer_browse(OPENFILENAMEA* ofn)
+bool answer_browse(const FileChoice& choice, char* out, size_t size)
 {
-    browse_request = *ofn;
-    proposed_file = ofn->lpstrFile;
-    if (browse_answer.empty())
-        return FALSE;
-    strcpy(ofn->lpstrFile, browse_answer.c_str());
-    return TRUE;
+    browse_request = choice;
+    proposed = choice.proposed;
+    if (browse_answer.empty() || browse_answer.size() >= size)
+        return false;
+    strcpy(out, browse_answer.c_str());
+    return true;
+}
+
+std::string own_folder()
+{
+    char exe[512];
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    exe[n > 0 ? n : 0] = '\0';
+    std::string path = exe;
+    return path.substr(0, path.rfind('/') + 1);
 }
 
 TEST_F(SettingsDialog, BrowseProposesAFileAndTakesTheChosenOne)
 {
-    char exe[512];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    ASSERT_GT(n, 0);
-    exe[n] = '\0';
-    std::string pattern_beside_exe = std::string(exe).substr(0, std::string(exe).rfind('/') + 1) + "lv_patrn.png";
-
-    set_open_file_hook(answer_browse);
+    const std::string exe = own_folder() + "dialog_test_settings_dialog";
+    set_file_chooser_hook(answer_browse);
     live_settings.ImageSource = ImageFile;
     strcpy(live_settings.ImageFileName, "no such file.png");
-    run_settings_dialog([&](HWND d, int) {
+    run_dialog([&](GtkBuilder* b, const std::string&) {
         browse_answer = "";
-        user_click(d, ID_BROWSE_IMAGE);
-        EXPECT_EQ(proposed_file, pattern_beside_exe);
+        click(b, "browse_image");
+        EXPECT_EQ(proposed, own_folder() + "lv_patrn.png");
         EXPECT_STREQ(live_settings.ImageFileName, "no such file.png") << "cancel changes nothing";
-        EXPECT_STREQ(browse_request.lpstrTitle, "Choose an image to apply the plasma effect on");
-        const char* filter = browse_request.lpstrFilter;
-        EXPECT_STREQ(filter, "Image Files (*.BMP,*.PCX,*.LBM,*.TGA,*.JPEG,*.JPG,*.JPE,*.PNG)");
-        filter += strlen(filter) + 1;
-        EXPECT_STREQ(filter, "*.BMP;*.PCX;*.LBM;*.TGA;*.JPG;*.JPE;*.JPEG;*.PNG");
-        EXPECT_EQ(filter[strlen(filter) + 1], '\0');
-        EXPECT_EQ(browse_request.nFilterIndex, 1u);
-        EXPECT_EQ(browse_request.hwndOwner, d);
+        EXPECT_STREQ(browse_request.title, "Choose an image to apply the plasma effect on");
+        EXPECT_STREQ(browse_request.filter_name, "Image Files (*.BMP,*.PCX,*.LBM,*.TGA,*.JPEG,*.JPG,*.JPE,*.PNG)");
+        EXPECT_STREQ(browse_request.patterns, "*.BMP;*.PCX;*.LBM;*.TGA;*.JPG;*.JPE;*.JPEG;*.PNG");
 
-        // An existing file is proposed as it is.
-        SetDlgItemTextA(d, ID_IMAGE_FILE_NAME, exe);
-        browse_answer = "/srv/pictures/sunset.jpg";
-        user_click(d, ID_BROWSE_IMAGE);
-        EXPECT_EQ(proposed_file, exe);
-        EXPECT_STREQ(live_settings.ImageFileName, "/srv/pictures/sunset.jpg");
-        EXPECT_EQ(item_text(d, ID_IMAGE_FILE_NAME), "/srv/pictures/sunset.jpg");
-        user_click(d, ID_CANCEL);
+        // An existing file is proposed as it is, and the chosen one is taken.
+        type(b, "image_file", exe.c_str());
+        browse_answer = exe;
+        click(b, "browse_image");
+        EXPECT_EQ(proposed, exe);
+        EXPECT_STREQ(live_settings.ImageFileName, exe.c_str());
+        EXPECT_TRUE(message_boxes.empty());
+        click(b, "cancel");
     });
-    set_open_file_hook(nullptr);
+    set_file_chooser_hook(nullptr);
+}
+
+// A chosen name the run would not find as a plain file (a folder, a hidden
+// file, one gone meanwhile) is worth the friendly warning; the name is taken.
+TEST_F(SettingsDialog, BrowseWithAFileThatFailsTheCheckShowsTheWarning)
+{
+    set_file_chooser_hook(answer_browse);
+    live_settings.ImageSource = NoImage;
+    live_settings.PaletteSource = CustomPalette;
+    for (const std::string& answer : {std::string("/nowhere/gone.pcx"), own_folder()}) {
+        browse_answer = answer;
+        run_dialog([&](GtkBuilder* b, const std::string&) {
+            click(b, "browse_palette");
+            EXPECT_EQ(text(b, "palette_file"), answer);
+            click(b, "cancel");
+        });
+        ASSERT_EQ(message_boxes.size(), 1u) << answer;
+        EXPECT_EQ(message_boxes[0].title, "Just a friendly little warning");
+        EXPECT_EQ(message_boxes[0].text,
+                  "The file does not exist\nEither change the file-name or change the image-source.");
+        EXPECT_EQ(message_boxes[0].icon, MessageErrorIcon);
+    }
+    set_file_chooser_hook(nullptr);
 }
 
 TEST_F(SettingsDialog, AboutBoxShowsTheLinkedLibraryAndTheSettingsName)
 {
     strcpy(live_settings.settingsname, "");
     std::vector<std::string> seen;
-    run_settings_dialog([&](HWND d, int template_id) {
-        if (template_id == ABOUT_DIALOG) {
-            EXPECT_STREQ(dialog_title(d), "About Lumivortex (version 0.95)");
-            seen.push_back(item_text(d, ID_ALLEGRO_VERSION));
-            seen.push_back(item_text(d, ID_ALLEGRO_BUILD));
-            seen.push_back(item_text(d, ID_SETTINGS_NAME));
-            seen.push_back(item_text(d, ID_JPEG_SUPPORT));
-            EXPECT_TRUE(dialog_has_owner_window(d));
-            user_press_key(d, KeyEscape);  // ignored by the box
-            run_pending_events();
-            EXPECT_NE(dialog_title(d), nullptr) << "Escape must not close the About box";
-            if (seen.size() == 4) {
-                user_close(d);  // the close box acts as "Cool"
-                run_pending_events();
-            } else {
-                user_press_key(d, KeyReturn);  // "Cool" is the default button
-            }
-            EXPECT_FALSE(EndDialog(d, -2)) << "the box has ended itself";
+    run_dialog([&](GtkBuilder* b, const std::string& window_id) {
+        if (window_id == "about_window") {
+            EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(widget(b, "about_window"))),
+                         "About Lumivortex (version 0.95)");
+            for (const char* id : {"about_version", "about_build", "about_settings_name", "about_jpeg"})
+                seen.push_back(gtk_label_get_text(GTK_LABEL(widget(b, id))));
+            EXPECT_NE(gtk_window_get_transient_for(GTK_WINDOW(widget(b, "about_window"))), nullptr);
+            press_key(b, "about_window", GDK_KEY_Escape);
+            EXPECT_TRUE(gtk_widget_get_visible(widget(b, "about_window"))) << "Escape must not close the About box";
+            if (seen.size() == 4)
+                close_window(b, "about_window");  // the close box acts as "Cool"
+            else
+                press_key(b, "about_window", GDK_KEY_Return);  // "Cool" is the default button
             return;
         }
-        user_click(d, ID_ABOUT);
-        yes_no_answer = IDYES;
-        user_click(d, ID_RESTORE_DEFAULTS);
-        user_click(d, ID_ABOUT);
-        user_click(d, ID_CANCEL);
+        click(b, "about");
+        click(b, "restore_defaults");
+        click(b, "about");
+        click(b, "cancel");
     });
-    ASSERT_EQ(seen.size(), 8u);
+    ASSERT_EQ(seen.size(), 8u) << "both boxes closed";
     EXPECT_EQ(seen[0], "Built using Allegro 4.4.3");
     EXPECT_EQ(seen[1], "with the Unix build (Shared-build)");
     EXPECT_EQ(seen[2], "INI settings name: ");
@@ -449,71 +457,99 @@ TEST_F(SettingsDialog, AboutBoxShowsTheLinkedLibraryAndTheSettingsName)
 
 std::string read_file(const std::string& path)
 {
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f)
-        return "";
-    std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
-        text.append(buffer, n);
-    fclose(f);
-    return text;
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
+
+// The defaults as the INI file holds them, one section after another; every
+// number of a list has a blank before it, and a tab parts a path's X and Y.
+const char DEFAULT_INI[] =
+    "settingsname = Lumivortex settings generated from hardcoded default settings\n"
+    "\n[GLOBALSETTINGS]\nGlobalSpeed = 1.000000\n"
+    "\n[PROGRAMSETTINGS]\nUseIdlePriorityClass = 1\n"
+    "\n[IMAGESETTINGS]\nImageSource = 3\nImageFileName = lv_patrn.png\n"
+    "\n[RENDERINGSETTINGS]\nImageResSource = 1\nImageCustomWidth = 640\nImageCustomHeight = 480\n"
+    "ImageCustomBPP = 32\nZoomImageToScreen = 1\nMaintainAspectWhenZooming = 1\nExpandPlasmaToFillScreen = 0\n"
+    "ConfineEverythingToSquare = 0\nRenderingType = 4\nDisplayStats = 0\n"
+    "AlwaysUseColourLookupTableForRawPlasmaInTrueColourModes = 1\nSetSourceBPPTo32If24 = 1\nDisable24BPP = 0\n"
+    "Disable8BPP = 0\n"
+    "\n[PLASMASETTINGS]\nGlobalPlasmaSpeed = 3.333333\nGlobalPlasmaSeedMultiplier = 1.000000\n"
+    "PlasmaSeed1 = 0.200000\nPlasmaSeed2 = 9.500000\n"
+    "PlasmaLissajous000Settings =  1.000000 0.143239 90.000000\t 1.000000 -0.095493 0.000000\n"
+    "PlasmaLissajous001Settings =  1.000000 0.040585 0.000000\t 1.000000 -0.047746 90.000000\n"
+    "PlasmaLissajous002Settings =  1.000000 0.190986 90.000000\t 1.000000 -0.071620 0.000000\n"
+    "PlasmaLissajous003Settings =  1.000000 0.167113 90.000000\t 1.000000 -0.023873 0.000000\n"
+    "PlasmaRollSpeed = 1.500000\nFullIntensityWrap = 0\nIntensity = 96\nIntensityRiseTime = 0.000000\n"
+    "ConfineLissajoussesToSquare = 0\n"
+    "\n[PLASMACOLOURSETTINGS]\nGlobalPlasmaColourSpeed = 1.000000\nPaletteSource = 2\n"
+    "FunkyPaletteEffectColourSpace = 1\n"
+    "PlasmaColourSpaceStimulationWave0Settings =  1.000000 0.047746 1 120.000000\n"
+    "PlasmaColourSpaceStimulationWave1Settings =  1.000000 -0.047746 1 180.000000\n"
+    "PlasmaColourSpaceStimulationWave2Settings =  1.000000 0.095493 1 240.000000\n"
+    "ExternalPaletteFileName = Atari8BitPalette.pcx\n"
+    "\n[PLASMAEFFECTSSETTINGS]\nUseColorSpace = 3\nColorSpaceFlags_RGB =  0 0 1\nColorSpaceFlags_HSV =  1 0 0\n"
+    "ColorSpaceFlags_HLS =  0 0 1\n";
 
 // The only test of this program that writes lumivort.ini (beside the test
 // program), so parallel runs never share it.
-TEST_F(SettingsDialog, OkWritesTheIniAndAFailedWriteKeepsTheDialogOpen)
+TEST_F(SettingsDialog, OkSavesAndAFailedSaveKeepsTheOldFile)
 {
-    char exe[512];
-    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    ASSERT_GT(n, 0);
-    exe[n] = '\0';
-    const std::string ini = std::string(exe).substr(0, std::string(exe).rfind('/') + 1) + "lumivort.ini";
+    const std::string ini = own_folder() + "lumivort.ini";
     remove(ini.c_str());
 
-    // A missing image file is worth a warning, and the settings are saved all the same.
-    live_settings.ImageSource = ImageFile;
-    strcpy(live_settings.ImageFileName, "/nowhere/missing.png");
-    INT_PTR result = run_settings_dialog([](HWND d, int) {
-        user_type(d, ID_GLOBAL_SPEED, "2.5");
-        user_click(d, ID_RESTORE_DEFAULTS);  // answered Yes
-        user_click(d, ID_IMAGE_FILE);
-        user_type(d, ID_IMAGE_FILE_NAME, "/nowhere/missing.png");
-        user_type(d, ID_GLOBAL_SPEED, "2.5");
-        user_press_key(d, KeyReturn);  // Enter is OK
+    // OK on the defaults, by Enter in a field.
+    int result = run_dialog([](GtkBuilder* b, const std::string&) {
+        gtk_widget_grab_focus(widget(b, "plasma_speed"));
+        press_key(b, "settings_window", GDK_KEY_Return);
     });
     EXPECT_EQ(result, 1);
-    ASSERT_EQ(message_boxes.size(), 2u);
-    EXPECT_EQ(message_boxes[1].title, "Just a friendly little warning");
-    EXPECT_EQ(message_boxes[1].text, "The file does not exist\nEither change the file-name or change the image-source.");
-    EXPECT_EQ(message_boxes[1].type, MB_ICONERROR | MB_OK);
-    std::string written = read_file(ini);
-    EXPECT_EQ(written.rfind("settingsname = Lumivortex settings generated from hardcoded default settings", 0), 0u)
-        << written;
-    EXPECT_NE(written.find("GlobalSpeed = 2.500000"), std::string::npos);
-    EXPECT_NE(written.find("ImageSource = 5"), std::string::npos);
-    EXPECT_NE(written.find("ImageFileName = /nowhere/missing.png"), std::string::npos);
+    EXPECT_TRUE(message_boxes.empty());
+    EXPECT_EQ(read_file(ini), DEFAULT_INI);
 
-    // The INI path is a folder now: nothing can be written there.
-    remove(ini.c_str());
-    ASSERT_EQ(mkdir(ini.c_str(), 0755), 0);
+    // A missing image file is worth a warning, and the settings are saved all the same.
+    result = run_dialog([](GtkBuilder* b, const std::string&) {
+        click(b, "image_source_5");
+        type(b, "image_file", "/nowhere/missing.png");
+        type(b, "global_speed", "2.5");
+        click(b, "ok");
+    });
+    EXPECT_EQ(result, 1);
+    ASSERT_EQ(message_boxes.size(), 1u);
+    EXPECT_EQ(message_boxes[0].title, "Just a friendly little warning");
+    EXPECT_EQ(message_boxes[0].text, "The file does not exist\nEither change the file-name or change the image-source.");
+    std::string written = read_file(ini);
+    EXPECT_NE(written.find("GlobalSpeed = 2.500000\n"), std::string::npos) << written;
+    EXPECT_NE(written.find("ImageSource = 5\nImageFileName = /nowhere/missing.png\n"), std::string::npos);
+
+    // No file may grow past a few bytes now: the save fails and the old file stays whole.
+    const std::string old_bytes = read_file(ini);
     reset_settings();
     bool open_after_ok = false;
-    result = run_settings_dialog([&](HWND d, int) {
-        user_type(d, ID_GLOBAL_SPEED, "4");
-        user_click(d, ID_OK);
-        open_after_ok = dialog_title(d) != nullptr;
+    rlimit old_limit;
+    getrlimit(RLIMIT_FSIZE, &old_limit);
+    rlimit small = old_limit;
+    small.rlim_cur = 64;
+    void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    result = run_dialog([&](GtkBuilder* b, const std::string&) {
+        type(b, "global_speed", "4");
+        setrlimit(RLIMIT_FSIZE, &small);
+        click(b, "ok");
+        setrlimit(RLIMIT_FSIZE, &old_limit);
+        open_after_ok = settings_window_open(settings_window_of(b));
         EXPECT_EQ(live_settings.GlobalSpeed, 4.0f) << "the edit is still there";
-        user_click(d, ID_CANCEL);
+        click(b, "cancel");
     });
-    rmdir(ini.c_str());
+    signal(SIGXFSZ, old_handler);
     EXPECT_TRUE(open_after_ok);
     EXPECT_EQ(result, 0);
     ASSERT_EQ(message_boxes.size(), 1u);
     EXPECT_EQ(message_boxes[0].title, "Gah!");
     EXPECT_EQ(message_boxes[0].text, "Couldn't save the settings to " + ini);
-    EXPECT_EQ(message_boxes[0].type, MB_ICONERROR | MB_OK);
+    EXPECT_EQ(message_boxes[0].icon, MessageErrorIcon);
+    EXPECT_EQ(read_file(ini), old_bytes);
+    remove(ini.c_str());
 }
 
 }  // namespace

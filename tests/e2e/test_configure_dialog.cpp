@@ -19,10 +19,6 @@ const char SETTINGS_TITLE[] = "Lumivortex settings dialog";
 // xdotool takes a pattern: the brackets and the dot of the title are escaped.
 const char ABOUT_TITLE[] = "About Lumivortex \\(version 0\\.95\\)";
 
-// Dialog units of the template to pixels: 1.5 across, 1.625 down.
-int px_x(int units) { return (units * 3 + 1) / 2; }
-int px_y(int units) { return (units * 13 + 4) / 8; }
-
 // The first visible window whose whole name matches the pattern, polling up to `seconds`; 0 when none showed.
 unsigned long find_window(const std::string& display, const std::string& name, double seconds = 10)
 {
@@ -49,34 +45,22 @@ void press(const std::string& display, unsigned long window, const std::string& 
     xdotool(display, {"key", key});
 }
 
-struct Box {
-    int id, x, y, width, height;  // dialog units
-};
-
-// Pixels inside a control's template rectangle that differ from the bare dialog.
-int marked_pixels(const Capture& shot, const Box& b, uint32_t background)
-{
-    int differing = 0;
-    for (int yy = px_y(b.y) + 2; yy < px_y(b.y + b.height) - 2; yy++)
-        for (int xx = px_x(b.x) + 2; xx < px_x(b.x + b.width) - 2; xx++)
-            differing += shot.at(xx, yy) != background;
-    return differing;
-}
-
-// Right of every group box, below the global settings.
-const int BARE_X = 583, BARE_Y = 330;
-
-// A window is mapped a moment before GTK has drawn it: wait for the OK button.
+// A window is mapped a moment before GTK has drawn it: wait until it shows
+// more than its background.
 Capture wait_until_drawn(const std::string& display, unsigned long window)
 {
-    const Box ok = {1, 110, 383, 70, 21};
     Capture shot;
     double deadline = now_seconds() + 10;
     do {
         shot = capture_window(display, window);
-        if (shot.ok() && shot.width > BARE_X && shot.height > BARE_Y &&
-            marked_pixels(shot, ok, shot.at(BARE_X, BARE_Y)) > 10)
-            break;
+        if (shot.ok()) {
+            int differing = 0;
+            for (int y = 0; y < shot.height; y += 4)
+                for (int x = 0; x < shot.width; x += 4)
+                    differing += shot.at(x, y) != shot.at(0, 0);
+            if (differing > 100)
+                break;
+        }
         sleep_seconds(0.05);
     } while (now_seconds() < deadline);
     return shot;
@@ -100,14 +84,7 @@ struct ConfigureRun : ::testing::Test {
     }
 };
 
-// A few controls of the settings dialog, with their template rectangles.
-const Box SAMPLE_CONTROLS[] = {
-    {1, 110, 383, 70, 21},   {2, 190, 388, 60, 14},    {1006, 80, 50, 270, 12}, {1007, 350, 50, 30, 13},
-    {1008, 330, 95, 40, 12}, {1031, 70, 180, 40, 12},  {1034, 15, 215, 36, 12}, {1067, 75, 300, 205, 12},
-    {1150, 320, 391, 36, 13}, {1151, 5, 391, 36, 13},  {1152, 320, 375, 65, 13},
-};
-
-TEST_F(ConfigureRun, ShowsTheDialogAtItsTemplateSizeAndEnterSaves)
+TEST_F(ConfigureRun, FitsTheScreenAndEnterSaves)
 {
     unsigned long window = start();
     ASSERT_NE(window, 0u) << "no settings dialog";
@@ -119,19 +96,10 @@ TEST_F(ConfigureRun, ShowsTheDialogAtItsTemplateSizeAndEnterSaves)
     unsigned width, height, border, depth;
     ASSERT_TRUE(XGetGeometry(x, window, &root, &wx, &wy, &width, &height, &border, &depth));
     XCloseDisplay(x);
-    EXPECT_EQ(width, 588u);   // 392 units
-    EXPECT_EQ(height, 666u);  // 410 units
-
-    // Every sampled control differs from the bare dialog inside its
-    // rectangle, and the bare dialog shows where no control is.
-    Capture shot = wait_until_drawn(server.display, window);
-    ASSERT_TRUE(shot.ok());
-    const uint32_t background = shot.at(BARE_X, BARE_Y);
-    for (const Box& b : SAMPLE_CONTROLS)
-        EXPECT_GT(marked_pixels(shot, b, background), 10) << "control " << b.id << " not where the template puts it";
-    for (int yy = 660; yy < 666; yy++)
-        for (int xx = 270; xx < 290; xx++)
-            ASSERT_EQ(shot.at(xx, yy), background) << "between Cancel and About, below the buttons";
+    EXPECT_LE(width, 1024u);
+    EXPECT_LE(height, 768u);
+    EXPECT_GT(width, 400u);
+    ASSERT_TRUE(wait_until_drawn(server.display, window).ok());
 
     press(server.display, window, "Return");
     ASSERT_TRUE(process.wait_for_exit(10));
@@ -159,8 +127,7 @@ TEST_F(ConfigureRun, AboutButtonShowsTheAboutBox)
     unsigned long window = start();
     ASSERT_NE(window, 0u);
     wait_until_drawn(server.display, window);
-    xdotool(server.display, {"mousemove", "--window", std::to_string(window), std::to_string(px_x(320 + 18)),
-                             std::to_string(px_y(391 + 6)), "click", "1"});
+    press(server.display, window, "alt+a");  // "_About"
     unsigned long about = find_window(server.display, ABOUT_TITLE);
     ASSERT_NE(about, 0u) << "no About box";
     press(server.display, about, "Return");  // "Cool"
@@ -211,8 +178,7 @@ TEST_F(ConfigureRun, TestButtonRunsFullScreenAndComesBack)
     unsigned long window = start();
     ASSERT_NE(window, 0u);
     wait_until_drawn(server.display, window);
-    xdotool(server.display, {"mousemove", "--window", std::to_string(window), std::to_string(px_x(5 + 18)),
-                             std::to_string(px_y(391 + 6)), "click", "1"});
+    press(server.display, window, "alt+t");  // "_Test"
     ASSERT_TRUE(wait_for_full_screen(server.display, true, 15)) << "no full-screen run";
     sleep_seconds(0.5);  // past the start, where the run ignores input
     xdotool(server.display, {"key", "space"});

@@ -20,7 +20,7 @@ struct CommandLineCase {
     const char* text;
     char role;  // lower-cased role letter, NUL for an empty line
     bool handle_given;
-    HWND window;
+    unsigned long window;
 };
 
 const CommandLineCase command_line_cases[] = {
