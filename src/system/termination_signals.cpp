@@ -1,4 +1,5 @@
-// The SIGTERM and SIGINT handler, and the self-pipe that wakes a sleeping loop.
+// The hosts' signals: the ending ones with the self-pipe that wakes a
+// sleeping loop, and the restart request.
 #include "system/termination_signals.h"
 
 #include <cerrno>
@@ -8,10 +9,14 @@
 
 namespace {
 
+const int ENDING_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
+const int ENDING_COUNT = sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0];
+
 void (*volatile end_request)() = nullptr;
-struct sigaction previous_term, previous_int;
+struct sigaction previous_ending[ENDING_COUNT], previous_restart;
 bool caught = false;
 int wake_pipe[2] = {-1, -1};
+volatile sig_atomic_t restart_requested = 0;
 
 void on_termination_signal(int)
 {
@@ -27,6 +32,11 @@ void on_termination_signal(int)
     errno = saved_errno;
 }
 
+void on_restart_signal(int)
+{
+    restart_requested = 1;
+}
+
 }  // namespace
 
 void catch_termination_signals(void (*request_end)())
@@ -38,8 +48,10 @@ void catch_termination_signals(void (*request_end)())
     action.sa_handler = on_termination_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, &previous_term);
-    sigaction(SIGINT, &action, &previous_int);
+    for (int i = 0; i < ENDING_COUNT; i++)
+        sigaction(ENDING_SIGNALS[i], &action, &previous_ending[i]);
+    action.sa_handler = on_restart_signal;
+    sigaction(SIGUSR1, &action, &previous_restart);
     caught = true;
 }
 
@@ -47,9 +59,11 @@ void release_termination_signals()
 {
     if (!caught)
         return;
-    sigaction(SIGTERM, &previous_term, nullptr);
-    sigaction(SIGINT, &previous_int, nullptr);
+    for (int i = 0; i < ENDING_COUNT; i++)
+        sigaction(ENDING_SIGNALS[i], &previous_ending[i], nullptr);
+    sigaction(SIGUSR1, &previous_restart, nullptr);
     caught = false;
+    restart_requested = 0;
     for (int& fd : wake_pipe) {
         if (fd >= 0)
             close(fd);
@@ -60,4 +74,12 @@ void release_termination_signals()
 int termination_wake_fd()
 {
     return caught ? wake_pipe[0] : -1;
+}
+
+bool take_restart_request()
+{
+    if (!restart_requested)
+        return false;
+    restart_requested = 0;
+    return true;
 }
