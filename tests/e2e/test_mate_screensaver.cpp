@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "host_window.h"
 #include "screen_capture.h"
 #include "sway_session.h"
 #include "temp_dir.h"
@@ -26,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Nothing moves: every frame of a run is the same, so the picture under
-// the host is exactly the one drawn into a window of the same size.
+// the host is exactly the one drawn on a screen of the same size.
 const char STILL[] =
     "[PROGRAMSETTINGS]\nUseIdlePriorityClass = 0\n[GLOBALSETTINGS]\nGlobalSpeed = 0\n"
     "[IMAGESETTINGS]\nImageSource = 1\n"
@@ -43,28 +42,47 @@ void hand_over(const std::string& path)
     (void)!chown(path.c_str(), pw->pw_uid, pw->pw_gid);
 }
 
-// The frame the build's saver draws into a window of the screen's size.
-Capture frame_in_a_window(const XvfbServer& server)
+uint32_t grey(int, int)
+{
+    return 0x808080;
+}
+
+// The frame the build's saver draws on the whole screen (the root window),
+// which is then painted over.
+Capture frame_on_the_screen(const XvfbServer& server)
 {
     TempDir dir;
     std::string exe = dir.install_executable(LUMIVORTEX_SAVER_EXE);
     dir.write("lumivort.ini", STILL);
-    HostWindow host(server.display, WIDTH, HEIGHT, 0x123456);
     TestProcess p;
-    p.start({exe, "-window-id", std::to_string(host.id)}, server.display);
-    Capture last;
+    p.start({exe, "--root"}, server.display);
+    Capture last, settled;
     double deadline = now_seconds() + 20;
-    while (now_seconds() < deadline && p.running()) {
-        Capture c = capture_window(server.display, host.id);
-        if (c.ok() && c.count(0x123456) == 0 && c.distinct_colours(64) >= 64 && last.ok() &&
-            c.differing_pixels(last) == 0)
-            break;
+    while (!settled.ok() && now_seconds() < deadline && p.running()) {
+        Capture c = capture_window(server.display);
+        if (c.ok() && c.distinct_colours(64) >= 64 && last.ok() && c.differing_pixels(last) == 0)
+            settled = c;
         last = c;
         sleep_seconds(0.1);
     }
     p.signal(SIGTERM);
     p.wait_for_exit(3.0);
-    return last;
+    paint_root(server.display, grey);
+    return settled;
+}
+
+// What the hack wrote, as mate-screensaver's log repeats it.
+std::string hack_output(const std::string& log)
+{
+    std::string lines;
+    size_t at = 0;
+    const std::string mark = "command output: ";
+    while ((at = log.find(mark, at)) != std::string::npos) {
+        at += mark.size();
+        size_t end = log.find('\n', at);
+        lines += log.substr(at, end - at) + "\n";
+    }
+    return lines;
 }
 
 struct MateSession {
@@ -77,7 +95,7 @@ struct MateSession {
         std::vector<std::string> full = {"setpriv", "--reuid=" + std::string(USER), "--regid=nogroup",
                                          "--clear-groups", "env", "-i", "PATH=/usr/bin:/bin",
                                          "HOME=" + home.path, "XDG_RUNTIME_DIR=" + home.file("runtime"),
-                                         "XDG_CONFIG_HOME=" + home.file("config"),
+                                         "XDG_CONFIG_HOME=" + home.file(".config"),
                                          "XDG_DATA_DIRS=" + prefix + "/share:/usr/share", "DISPLAY=" + display,
                                          "DBUS_SESSION_BUS_ADDRESS=unix:path=" + bus,
                                          // Both the settings tool and the saver read this one file.
@@ -112,8 +130,8 @@ TEST(MateScreensaver, RunsTheInstalledHackWhichShowsThePlasma)
 
     XvfbServer server(WIDTH, HEIGHT);
     ASSERT_TRUE(server.ok());
-    Capture expected = frame_in_a_window(server);
-    ASSERT_TRUE(expected.ok()) << "the saver drew nothing into a window";
+    Capture expected = frame_on_the_screen(server);
+    ASSERT_TRUE(expected.ok()) << "the saver drew nothing on the screen";
 
     TempDir install;
     std::string out;
@@ -127,8 +145,10 @@ TEST(MateScreensaver, RunsTheInstalledHackWhichShowsThePlasma)
     mate.bus = mate.home.file("bus");
     fs::create_directories(mate.home.file("runtime"));
     chmod(mate.home.file("runtime").c_str(), 0700);
-    fs::create_directories(mate.home.file("config/lumivortex"));
-    mate.home.write("config/lumivortex/lumivort.ini", STILL);
+    // The saver gets a clean environment from its host: the settings are
+    // found by HOME.
+    fs::create_directories(mate.home.file(".config/lumivortex"));
+    mate.home.write(".config/lumivortex/lumivort.ini", STILL);
     chmod(mate.home.path.c_str(), 0755);
     hand_over(mate.home.path);
 
@@ -176,9 +196,8 @@ TEST(MateScreensaver, RunsTheInstalledHackWhichShowsThePlasma)
               std::string::npos)
         << said;
     ASSERT_TRUE(shown.ok());
-    EXPECT_EQ(shown.differing_pixels(expected), 0) << "the screen does not show the plasma's frame";
-    if (shown.differing_pixels(expected) != 0)
-        shown.save_ppm(mate.home.file("shown.ppm"));
+    EXPECT_EQ(shown.differing_pixels(expected), 0)
+        << "the screen does not show the plasma's frame; the hack said:\n" << hack_output(said);
 
     // Deactivated, the host ends the hack and its window goes.
     EXPECT_EQ(mate.run({"mate-screensaver-command", "--deactivate"}), 0);
