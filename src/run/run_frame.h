@@ -1,5 +1,6 @@
 // The step every role takes per frame, the restart from the start, and the
-// rebuild of a window's or an output's run at a new size. The backends keep only their wait and present.
+// rebuild of a window's or an output's run at a new size. The backends keep
+// only their wait and present.
 #pragma once
 
 #include <cstdint>

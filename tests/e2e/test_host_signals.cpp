@@ -1,7 +1,8 @@
 // The signals screen-saver hosts send a running plasma: SIGUSR1 (xsecurelock's
 // reset) starts the animation again, SIGSTOP and SIGCONT (mate-screensaver's
 // unlock dialog) pause it without a jump, SIGHUP ends it like SIGTERM. For the
-// saver in a host's window, the full screen and the preview.
+// saver in a host's window, the full screen, the preview and the saver on a
+// Wayland compositor.
 //
 // The settings hold everything still but the roll, which steps once every
 // ROLL_STEP seconds of animation, so a picture says how much animation time
@@ -21,6 +22,7 @@
 #include "host_window.h"
 #include "screen_capture.h"
 #include "shm_segments.h"
+#include "sway_session.h"
 #include "temp_dir.h"
 #include "test_process.h"
 #include "xvfb_server.h"
@@ -40,7 +42,7 @@ const char ROLLING[] =
 const double CLAMP = 0.25;
 const uint32_t HOST_BACKGROUND = 0x123456;
 
-enum Role { SaverRole, FullScreenRole, PreviewRole };
+enum Role { SaverRole, FullScreenRole, PreviewRole, WaylandRole };
 
 struct RoleCase {
     const char* name;
@@ -52,6 +54,7 @@ const RoleCase ROLES[] = {
     {"saver", SaverRole, 1.0},
     {"full screen", FullScreenRole, 1.0},
     {"preview", PreviewRole, 1.111111 * (1 / 60.0) / 0.015},
+    {"wayland", WaylandRole, 1.0},
 };
 
 void PrintTo(const RoleCase& c, std::ostream* os)
@@ -71,13 +74,25 @@ protected:
     XvfbServer server{640, 480};
     TempDir dir;
     std::unique_ptr<HostWindow> host;
+    std::unique_ptr<SwaySession> sway;
     TestProcess p;
     double started = 0;
 
     void start()
     {
-        ASSERT_TRUE(server.ok());
         const RoleCase& r = GetParam();
+        if (r.role == WaylandRole) {
+            sway = std::make_unique<SwaySession>("output HEADLESS-1 resolution 640x480\n");
+            if (!sway->ok())
+                GTEST_SKIP() << sway->skip_reason;
+            ASSERT_TRUE(sway->started()) << "compositor did not start";
+            std::string saver = sway->install(LUMIVORTEX_SAVER_EXE);
+            sway->write("lumivort.ini", ROLLING);
+            started = now_seconds();
+            sway->start(p, {saver, "--wayland"});
+            return;
+        }
+        ASSERT_TRUE(server.ok());
         std::string exe = dir.install_executable(r.role == SaverRole ? LUMIVORTEX_SAVER_EXE : LUMIVORTEX_EXE);
         dir.write("lumivort.ini", ROLLING);
         std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + dir.path, "HOME=" + dir.path};
@@ -97,14 +112,23 @@ protected:
         case PreviewRole:
             p.start({exe, "/p", std::to_string(host->id)}, server.display, env);
             break;
+        case WaylandRole:
+            break;
         }
     }
 
-    Capture look() { return capture_window(server.display, host ? host->id : 0); }
+    Capture look()
+    {
+        if (sway)
+            return sway->screenshot("HEADLESS-1");
+        return capture_window(server.display, host ? host->id : 0);
+    }
 
     static bool is_plasma(const Capture& c)
     {
-        return c.ok() && c.count(HOST_BACKGROUND) == 0 && c.distinct_colours(64) >= 64;
+        // Many colours, none covering much: not a compositor's background with its cursor.
+        return c.ok() && c.count(HOST_BACKGROUND) == 0 && c.distinct_colours(64) >= 64 &&
+               c.count(c.at(0, 0)) < (long)c.pixels.size() / 10;
     }
 
     // The first picture drawn; `not_before` is when the look before it began,
@@ -152,6 +176,8 @@ protected:
 TEST_P(HostSignal, UserSignalOneStartsTheAnimationAgain)
 {
     ASSERT_NO_FATAL_FAILURE(start());
+    if (IsSkipped())
+        return;
     double not_before = 0;
     Capture first = first_picture(&not_before);
     ASSERT_TRUE(first.ok()) << "nothing drawn";
@@ -174,6 +200,8 @@ TEST_P(HostSignal, UserSignalOneStartsTheAnimationAgain)
 TEST_P(HostSignal, StoppedAndContinuedItGoesOnWithoutAJump)
 {
     ASSERT_NO_FATAL_FAILURE(start());
+    if (IsSkipped())
+        return;
     double not_before = 0;
     Capture first = first_picture(&not_before);
     ASSERT_TRUE(first.ok()) << "nothing drawn";
@@ -200,6 +228,8 @@ TEST_P(HostSignal, HangupEndsItLikeSigtermLeavingNothing)
 {
     std::set<long> segments_before = shm_segment_ids();
     ASSERT_NO_FATAL_FAILURE(start());
+    if (IsSkipped())
+        return;
     double not_before = 0;
     ASSERT_TRUE(first_picture(&not_before).ok()) << "nothing drawn";
     p.signal(SIGHUP);
