@@ -35,32 +35,42 @@ uint32_t wheel_word(int colour_space, float angle, float falloff)
     }
 }
 
-}  // namespace
+struct WheelRows {
+    uint32_t* pixels;
+    int width, height, colour_space;
+};
 
-bool build_builtin_pattern(ColourSpaceImage* image, const Settings* s, int width, int height, CancelTest cancel)
+void wheel_rows(void* arg, int begin, int end)
 {
-    if (!allocate_colour_space_image(image, width, height))
-        return false;
-    const int colour_space = s->UseColorSpace;
-    const long double half_height = height * 0.5L;
-    int i = 0;
-    for (; i < height; i++) {
-        if (cancelled(cancel))
-            break;
+    const WheelRows& w = *(const WheelRows*)arg;
+    const long double half_height = w.height * 0.5L;
+    for (int i = begin; i < end; i++) {
         const float y = (float)(i - half_height);
-        uint32_t* out = image->pixels + (size_t)i * (size_t)width;
-        for (int j = 0; j < width; j++) {
-            const float x = (float)(j - width * 0.5L);
+        uint32_t* out = w.pixels + (size_t)i * (size_t)w.width;
+        for (int j = 0; j < w.width; j++) {
+            const float x = (float)(j - w.width * 0.5L);
             const float angle = (float)std::atan2((double)y, (double)x);
             const float r = (float)std::hypot((double)x, (double)y);
             const long double q = r / half_height;
             // 1 at the centre, 1/8 at half the height.
             const float falloff = (float)(1 / (7 * q * q * q + 1));
-            out[j] = wheel_word(colour_space, angle, falloff);
+            out[j] = wheel_word(w.colour_space, angle, falloff);
         }
     }
+}
+
+}  // namespace
+
+bool build_builtin_pattern(ColourSpaceImage* image, const Settings* s, int width, int height, CancelTest cancel,
+                           const RowWork* work)
+{
+    if (!allocate_colour_space_image(image, width, height))
+        return false;
+    const int colour_space = s->UseColorSpace;
+    WheelRows rows{image->pixels, width, height, colour_space};
+    const int i = for_rows_until_cancelled(work, height, cancel, wheel_rows, &rows);
     // Rows not reached after an early stop hold zeros; the run ends without showing them.
     memset(image->pixels + (size_t)i * (size_t)width, 0, (size_t)(height - i) * (size_t)width * sizeof(uint32_t));
-    add_image_planes(image, s, colour_space);
+    add_image_planes(image, s, colour_space, work);
     return true;
 }

@@ -69,30 +69,46 @@ uint16_t hue_parts_of(int16_t hue, int colour_space)
     return (uint16_t)(((2 * sector + 1) << 8) | weight);
 }
 
-void split_words(const uint32_t* words, size_t count, int colour_space, uint16_t* hue_parts, uint16_t* channels12)
-{
-    for (size_t i = 0; i < count; i++) {
-        hue_parts[i] = hue_parts_of((int16_t)(words[i] >> 16), colour_space);
-        channels12[i] = (uint16_t)(words[i] ^ 0x8080);
-    }
-}
-
-void add_image_planes(ColourSpaceImage* image, const Settings* s, int colour_space)
+bool allocate_image_planes(ColourSpaceImage* image, const Settings* s, int colour_space)
 {
     free_planes(image);
     if (!image->pixels || (colour_space != ColourSpaceHSV && colour_space != ColourSpaceHLS))
-        return;
+        return false;
     // Frames that modulate the hue never read them.
     if (colour_space_flags(s, colour_space)[0])
-        return;
+        return false;
     const size_t count = (size_t)image->width * (size_t)image->height;
     const size_t bytes = (count > 0 ? count : 1) * sizeof(uint16_t);
     image->hue_parts = (uint16_t*)malloc(bytes);
     image->channels12 = (uint16_t*)malloc(bytes);
     if (!image->hue_parts || !image->channels12) {
         free_planes(image);
-        return;
+        return false;
     }
-    split_words(image->pixels, count, colour_space, image->hue_parts, image->channels12);
     image->planes_space = colour_space;
+    return true;
+}
+
+void split_image_rows(ColourSpaceImage* image, int begin, int end)
+{
+    const size_t first = (size_t)begin * (size_t)image->width;
+    split_words(image->pixels + first, (size_t)(end - begin) * (size_t)image->width, image->planes_space,
+                image->hue_parts + first, image->channels12 + first);
+}
+
+namespace {
+
+void split_rows(void* image, int begin, int end)
+{
+    split_image_rows((ColourSpaceImage*)image, begin, end);
+}
+
+}  // namespace
+
+void add_image_planes(ColourSpaceImage* image, const Settings* s, int colour_space, const RowWork* work)
+{
+    if (!allocate_image_planes(image, s, colour_space))
+        return;
+    if (image->width > 0)
+        for_rows(work, image->height, split_rows, image);
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "colour/row_work.h"
 #include "settings/settings.h"
 
 struct ColourSpaceImage {
@@ -41,9 +42,15 @@ bool allocate_colour_space_image(ColourSpaceImage* image, int width, int height)
 // Frees the words and planes (if any) and zeroes the record.
 void release_colour_space_image(ColourSpaceImage* image);
 
-// `count` words of an HSV or HLS image in the two planes.
+// `count` words of an HSV or HLS image in the two planes (vector code; the
+// scalar form is split_words_reference in colour_space_rows.h).
 void split_words(const uint32_t* words, size_t count, int colour_space, uint16_t* hue_parts, uint16_t* channels12);
 // Fills the planes from the words for the HSV and HLS spaces when the
 // settings leave the hue alone; otherwise, and without the memory for them,
 // the image has none (and frames read the words).
-void add_image_planes(ColourSpaceImage* image, const Settings* s, int colour_space);
+void add_image_planes(ColourSpaceImage* image, const Settings* s, int colour_space, const RowWork* work = nullptr);
+// add_image_planes in two steps, for builders that fill the planes row by
+// row as they make the words: the planes' memory (true when the image is to
+// have planes), then rows [begin, end) of the planes from the words.
+bool allocate_image_planes(ColourSpaceImage* image, const Settings* s, int colour_space);
+void split_image_rows(ColourSpaceImage* image, int begin, int end);

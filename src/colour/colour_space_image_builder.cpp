@@ -1,111 +1,132 @@
-// Converting a bitmap of any depth into colour-space words.
+// Converting a bitmap of any depth into colour-space words, and the planes
+// with them, row by row: each row is read into packed RGB and converted by
+// the vector rows (colour_space_rows.h) while it is still in the cache.
 #include <cstring>
 
-#include "colour/colour_space.h"
+#include "colour/colour_space_rows.h"
 #include "colour/image_builders.h"
 #include "settings/settings.h"
 
 namespace {
 
-typedef void (*ToColourSpace)(uint8_t, uint8_t, uint8_t, int16_t*, uint8_t*, uint8_t*);
+// Pixels read into packed RGB this many at a time (on the stack).
+const int CHUNK = 512;
 
-ToColourSpace conversion_for(int colour_space)
+struct BuildRows {
+    BITMAP* bitmap;
+    ColourSpaceImage* image;
+    int colour_space;
+    bool planes;
+    // 32 bpp with red, green and blue at 16, 8 and 0: converted where they lie.
+    bool packed_already;
+    // 8 bpp: each index's colour through the palette, times four (6-bit
+    // palette values, so white is 252, not 255).
+    uint32_t indexed[256];
+};
+
+inline uint32_t packed(int red, int green, int blue)
 {
-    switch (colour_space) {
-    case ColourSpaceRGB: return rgb_to_rgb;
-    case ColourSpaceHSV: return rgb_to_hsv;
-    case ColourSpaceHLS: return rgb_to_hls;
-    default: return nullptr;
-    }
+    return ((uint32_t)red << 16) | ((uint32_t)green << 8) | (uint32_t)blue;
 }
 
-inline uint32_t to_word(ToColourSpace convert, int red, int green, int blue)
+// `count` pixels from column `x` of a row at `address`, as packed RGB.
+void read_rgb(const BuildRows& b, uintptr_t address, int x, int count, uint32_t* rgb)
 {
-    int16_t c0;
-    uint8_t c1, c2;
-    convert((uint8_t)red, (uint8_t)green, (uint8_t)blue, &c0, &c1, &c2);
-    return ((uint32_t)(uint16_t)c0 << 16) | ((uint32_t)c1 << 8) | c2;
-}
-
-// One row; the depth is tested once per row, not per pixel.
-void convert_row(ToColourSpace convert, BITMAP* bitmap, int y, uint32_t* out)
-{
-    const int w = bitmap->w;
-    const uintptr_t address = bmp_read_line(bitmap, y);
-    switch (bitmap_color_depth(bitmap)) {
+    switch (bitmap_color_depth(b.bitmap)) {
     case 8: {
-        const uint8_t* src = (const uint8_t*)address;
-        for (int x = 0; x < w; x++) {
-            RGB entry;
-            get_color(src[x], &entry);
-            // 6-bit palette values, so white is 252, not 255.
-            out[x] = to_word(convert, entry.r * 4, entry.g * 4, entry.b * 4);
-        }
+        const uint8_t* src = (const uint8_t*)address + x;
+        for (int i = 0; i < count; i++)
+            rgb[i] = b.indexed[src[i]];
         break;
     }
     case 15: {
-        const uint16_t* src = (const uint16_t*)address;
-        for (int x = 0; x < w; x++)
-            out[x] = to_word(convert, getr15(src[x]), getg15(src[x]), getb15(src[x]));
+        const uint16_t* src = (const uint16_t*)address + x;
+        for (int i = 0; i < count; i++)
+            rgb[i] = packed(getr15(src[i]), getg15(src[i]), getb15(src[i]));
         break;
     }
     case 16: {
-        const uint16_t* src = (const uint16_t*)address;
-        for (int x = 0; x < w; x++)
-            out[x] = to_word(convert, getr16(src[x]), getg16(src[x]), getb16(src[x]));
+        const uint16_t* src = (const uint16_t*)address + x;
+        for (int i = 0; i < count; i++)
+            rgb[i] = packed(getr16(src[i]), getg16(src[i]), getb16(src[i]));
         break;
     }
     case 24: {
-        const uint8_t* src = (const uint8_t*)address;
+        const uint8_t* src = (const uint8_t*)address + 3 * x;
         const int red_byte = _rgb_b_shift_24 == 0 ? 2 : 0;
         const int blue_byte = 2 - red_byte;
-        for (int x = 0; x < w; x++, src += 3)
-            out[x] = to_word(convert, src[red_byte], src[1], src[blue_byte]);
+        for (int i = 0; i < count; i++, src += 3)
+            rgb[i] = packed(src[red_byte], src[1], src[blue_byte]);
         break;
     }
     case 32: {
-        const uint32_t* src = (const uint32_t*)address;
+        const uint32_t* src = (const uint32_t*)address + x;
         const int rs = _rgb_r_shift_32, gs = _rgb_g_shift_32, bs = _rgb_b_shift_32;
-        for (int x = 0; x < w; x++)
-            out[x] = to_word(convert, (src[x] >> rs) & 255, (src[x] >> gs) & 255, (src[x] >> bs) & 255);
+        for (int i = 0; i < count; i++)
+            rgb[i] = packed((src[i] >> rs) & 255, (src[i] >> gs) & 255, (src[i] >> bs) & 255);
         break;
     }
     default:
-        memset(out, 0, (size_t)w * sizeof(uint32_t));
+        memset(rgb, 0, (size_t)count * sizeof(uint32_t));
         break;
     }
+}
+
+void build_rows(void* arg, int begin, int end)
+{
+    const BuildRows& b = *(const BuildRows*)arg;
+    const int w = b.bitmap->w;
+    for (int y = begin; y < end; y++) {
+        uint32_t* out = b.image->pixels + (size_t)y * (size_t)w;
+        const uintptr_t address = bmp_read_line(b.bitmap, y);
+        if (b.packed_already) {
+            rgb_row_to_words((const uint32_t*)address, (size_t)w, b.colour_space, out);
+            continue;
+        }
+        uint32_t rgb[CHUNK];
+        for (int x = 0; x < w; x += CHUNK) {
+            const int count = w - x < CHUNK ? w - x : CHUNK;
+            read_rgb(b, address, x, count, rgb);
+            rgb_row_to_words(rgb, (size_t)count, b.colour_space, out + x);
+        }
+    }
+    if (b.planes)
+        split_image_rows(b.image, begin, end);
 }
 
 }  // namespace
 
 bool build_colour_space_image(ColourSpaceImage* image, const Settings* s, BITMAP* bitmap, const RGB* palette,
-                              CancelTest cancel)
+                              CancelTest cancel, const RowWork* work)
 {
-    const ToColourSpace convert = conversion_for(s->UseColorSpace);
     if (!allocate_colour_space_image(image, bitmap->w, bitmap->h))
         return false;
-    const bool indexed = bitmap_color_depth(bitmap) == 8;
-    // Without a palette of its own an indexed bitmap is read through the current one.
-    const bool own_palette = indexed && palette != nullptr;
-    if (own_palette)
-        select_palette(palette);
-    const size_t w = (size_t)bitmap->w;
-    int y = 0;
-    for (; y < bitmap->h; y++) {
-        if (cancelled(cancel))
-            break;
-        uint32_t* out = image->pixels + (size_t)y * w;
-        if (convert)
-            convert_row(convert, bitmap, y, out);
-        else
-            memset(out, 0, w * sizeof(uint32_t));
+    BuildRows b;
+    b.bitmap = bitmap;
+    b.image = image;
+    b.colour_space = s->UseColorSpace;
+    b.planes = allocate_image_planes(image, s, b.colour_space);
+    const int depth = bitmap_color_depth(bitmap);
+    b.packed_already = depth == 32 && _rgb_r_shift_32 == 16 && _rgb_g_shift_32 == 8 && _rgb_b_shift_32 == 0;
+    if (depth == 8) {
+        // Without a palette of its own an indexed bitmap is read through the current one.
+        if (palette)
+            select_palette(palette);
+        for (int i = 0; i < 256; i++) {
+            RGB entry;
+            get_color(i, &entry);
+            b.indexed[i] = packed(entry.r * 4, entry.g * 4, entry.b * 4);
+        }
+        if (palette)
+            unselect_palette();
     }
+    const int done = for_rows_until_cancelled(work, bitmap->h, cancel, build_rows, &b);
     // Rows not reached after an early stop hold zeros rather than whatever
     // the heap gave us; the run ends without showing them.
-    memset(image->pixels + (size_t)y * w, 0, (size_t)(bitmap->h - y) * w * sizeof(uint32_t));
+    const size_t w = (size_t)bitmap->w;
+    memset(image->pixels + (size_t)done * w, 0, (size_t)(bitmap->h - done) * w * sizeof(uint32_t));
+    if (b.planes)
+        split_image_rows(image, done, bitmap->h);
     bmp_unwrite_line(bitmap);
-    if (own_palette)
-        unselect_palette();
-    add_image_planes(image, s, s->UseColorSpace);
     return true;
 }

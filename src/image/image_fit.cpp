@@ -1,3 +1,5 @@
+// Fitting the source image to the area the plasma covers: zoomed, centred,
+// cropped or padded.
 #include <algorithm>
 
 #include "image/image_source.h"
@@ -19,11 +21,46 @@ int width_multiple_of_4(int wanted, int limit)
     return std::max(width, 1);
 }
 
-BITMAP* new_filled_bitmap(int depth, int width, int height, int fill)
+// The part [x, x + w) x [y, y + h) of a bitmap, within its bounds.
+struct Area {
+    int x0, y0, x1, y1;
+};
+
+Area within(int x, int y, int w, int h, int width, int height)
+{
+    return Area{std::clamp(x, 0, width), std::clamp(y, 0, height), std::clamp(x + w, 0, width),
+                std::clamp(y + h, 0, height)};
+}
+
+void fill_area(BITMAP* bitmap, int x0, int y0, int x1, int y1, int colour)
+{
+    if (x0 < x1 && y0 < y1)
+        rectfill(bitmap, x0, y0, x1 - 1, y1 - 1, colour);
+}
+
+// A width x height bitmap holding `colour` outside `image`, where the
+// image is copied next: fresh memory is written once, one row at a time.
+BITMAP* new_bitmap_around(int depth, int width, int height, int colour, Area image)
 {
     BITMAP* bitmap = create_bitmap_ex(depth, width, height);
+    if (!bitmap)
+        return nullptr;
+    fill_area(bitmap, 0, 0, width, image.y0, colour);
+    fill_area(bitmap, 0, image.y1, width, height, colour);
+    fill_area(bitmap, 0, image.y0, image.x0, image.y1, colour);
+    fill_area(bitmap, image.x1, image.y0, width, image.y1, colour);
+    return bitmap;
+}
+
+// The bitmap with `source`'s (sx, sy, w, h) at (x, y), the rest `colour`;
+// what the source does not have is left to the colour too.
+BITMAP* framed_copy(BITMAP* source, int sx, int sy, int x, int y, int w, int h, int width, int height, int colour)
+{
+    const Area from = within(sx, sy, w, h, source->w, source->h);
+    const Area image = within(x + from.x0 - sx, y + from.y0 - sy, from.x1 - from.x0, from.y1 - from.y0, width, height);
+    BITMAP* bitmap = new_bitmap_around(bitmap_color_depth(source), width, height, colour, image);
     if (bitmap)
-        clear_to_color(bitmap, fill);
+        blit(source, bitmap, sx, sy, x, y, w, h);
     return bitmap;
 }
 
@@ -67,7 +104,7 @@ bool fit_image(SourceImage* source, const Settings* settings, int width, int hei
             x = centre_offset(zw, aw);
             y = centre_offset(zh, ah);
         }
-        BITMAP* fitted = new_filled_bitmap(ic, bw, bh, fill);
+        BITMAP* fitted = new_bitmap_around(ic, bw, bh, fill, within(x, y, zw, zh, bw, bh));
         if (fitted)
             stretch_blit(source->source_image, fitted, 0, 0, iw, ih, x, y, zw, zh);
         return replace_source_image(source, fitted);
@@ -78,10 +115,7 @@ bool fit_image(SourceImage* source, const Settings* settings, int width, int hei
             return true;
         int x = centre_offset_aligned(iw, aw);
         int y = centre_offset(ih, ah);
-        BITMAP* fitted = new_filled_bitmap(ic, aw, ah, fill);
-        if (fitted)
-            blit(source->source_image, fitted, 0, 0, x, y, iw, ih);
-        return replace_source_image(source, fitted);
+        return replace_source_image(source, framed_copy(source->source_image, 0, 0, x, y, iw, ih, aw, ah, fill));
     }
 
     // Larger than the area, or a width that is not a multiple of 4: the centre,
@@ -97,8 +131,5 @@ bool fit_image(SourceImage* source, const Settings* settings, int width, int hei
     }
     int sx = centre_offset(cw, iw);
     int sy = centre_offset(ch, ih);
-    BITMAP* fitted = new_filled_bitmap(ic, bw, bh, fill);
-    if (fitted)
-        blit(source->source_image, fitted, sx, sy, x, y, cw, ch);
-    return replace_source_image(source, fitted);
+    return replace_source_image(source, framed_copy(source->source_image, sx, sy, x, y, cw, ch, bw, bh, fill));
 }

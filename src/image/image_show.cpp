@@ -18,7 +18,7 @@ void show_image_centred(BITMAP* image, const RGB* palette, bool full_screen, int
 }
 
 bool prepare_image(ColourSpaceImage* image_record, const SourceImage* source, const Settings* s, CancelTest cancel,
-                   bool full_screen, int width, int height, int depth)
+                   bool full_screen, int width, int height, int depth, const RowWork* work)
 {
     if (source->source_image) {
         show_image_centred(source->source_image, source->source_palette, full_screen, width, height, depth);
@@ -34,7 +34,7 @@ bool prepare_image(ColourSpaceImage* image_record, const SourceImage* source, co
     if (s->ConfineEverythingToSquare)
         aw = ah = std::min(width, height);
     if (image_source == BuiltInImage) {
-        if (!build_builtin_pattern(image_record, s, aw, ah, cancel))
+        if (!build_builtin_pattern(image_record, s, aw, ah, cancel, work))
             return false;
     } else if (image_source != NoImage) {
         return false;

@@ -60,11 +60,11 @@ bool fit_image(SourceImage* source, const Settings* s, int width, int height);
 // then uses, and sets the image's palette.
 bool prepare_image_palette_8bpp(ColourTable* colours, const SourceImage* source, const Settings* s,
                                 bool full_screen);
-// Both building steps stop early when `cancel` says so.
+// Both building steps stop early when `cancel` says so; `work` spreads their rows.
 bool prepare_image(ColourSpaceImage* image_record, const SourceImage* source, const Settings* s, CancelTest cancel,
-                   bool full_screen, int width, int height, int depth);
+                   bool full_screen, int width, int height, int depth, const RowWork* work = nullptr);
 bool convert_source_image(ColourSpaceImage* image_record, SourceImage* source, const Settings* s,
-                          CancelTest cancel);
+                          CancelTest cancel, const RowWork* work = nullptr);
 void show_image_centred(BITMAP* image, const RGB* palette, bool full_screen, int width, int height, int depth);
 
 // Rewrites source_image's pixels from source_pixel_layout to the layout in force.

@@ -6,6 +6,8 @@
 #include <allegro.h>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "dialog/live_settings.h"
@@ -122,6 +124,23 @@ void free_all_outputs()
 // The wake-up pipe is what ends the run; nothing more to note here.
 void on_termination() {}
 
+// LUMIVORTEX_WAYLAND_SURFACES=toplevel asks for full-screen windows even
+// where layer-shell is offered, to tell a fault of one kind of surface from
+// the other's.
+const char SURFACES_VARIABLE[] = "LUMIVORTEX_WAYLAND_SURFACES";
+
+OverlayKind covering_kind(const char* program)
+{
+    const char* asked = getenv(SURFACES_VARIABLE);
+    if (!asked || !*asked || strcmp(asked, "layer") == 0)
+        return OverlayOnEveryOutput;
+    if (strcmp(asked, "toplevel") == 0)
+        return FullScreenWindows;
+    fprintf(stderr, "%s: %s is \"layer\" or \"toplevel\", not \"%s\"; using layer surfaces where offered\n", program,
+            SURFACES_VARIABLE, asked);
+    return OverlayOnEveryOutput;
+}
+
 }  // namespace
 
 int run_wayland(WaylandRunKind kind, bool open_ini, bool load_settings, bool show_fps, const char* program,
@@ -137,18 +156,24 @@ int run_wayland(WaylandRunKind kind, bool open_ini, bool load_settings, bool sho
     wayland_run.stand_in_told = false;
 
     int result = 1;
-    OverlayKind overlay = kind == WaylandOverlays ? OverlayOnEveryOutput : OverlayToplevel;
+    OverlayKind overlay = kind == WaylandOverlays ? covering_kind(program) : OverlayToplevel;
     switch (open_overlays(overlay, TOPLEVEL_WIDTH, TOPLEVEL_HEIGHT, OverlayHooks{draw_output, free_output},
                           OVERLAY_NAMES)) {
     case NoWaylandDisplay:
         fprintf(stderr, "%s: cannot connect to the Wayland compositor\n", program);
         break;
-    case NoLayerShell:
+    case NoFullScreenSurfaces:
         fprintf(stderr,
-                "%s: this Wayland compositor has no layer-shell (GNOME has none), so nothing can cover its "
-                "screens; try lumivortex-saver --window\n",
+                "%s: this Wayland compositor offers neither layer-shell nor full-screen windows, so nothing can "
+                "cover its screens; try lumivortex-saver --window\n",
                 program);
         break;
+    case FullScreenWindowsOpen:
+        fprintf(stderr,
+                "%s: this Wayland compositor has no layer-shell, so each output gets a full-screen window "
+                "instead\n",
+                program);
+        [[fallthrough]];
     case OverlaysOpen:
         start_frame_count();
         result = run_overlays();

@@ -1,17 +1,22 @@
-// The overlay's frames. Layer surfaces: on each frame callback, a free
-// shared-memory buffer of the surface's pixel size is drawn into and
-// committed with the next callback, past GTK (which would take a new buffer
-// and copy the frame into it every time, since the compositor holds the last
-// one until the next). GTK paints only when a surface is first shown or
-// resized. The top-level window is GTK's own, drawn on its frame clock.
+// The overlay's frames. Layer surfaces and full-screen windows: on each
+// frame callback, a free shared-memory buffer of the surface's pixel size is
+// drawn into and committed with the next callback, past GTK (which would
+// take a new buffer and copy the frame into it every time, since the
+// compositor holds the last one until the next). GTK paints only when a
+// surface is first shown or resized. The pixel size is the output's own,
+// mapped onto the logical size by a viewport where the scale is fractional.
+// The top-level window is GTK's own, drawn on its frame clock.
 #include <climits>
 #include <gdk/gdkwayland.h>
 
+#include "fractional-scale-v1-client-protocol.h"
+#include "viewporter-client-protocol.h"
+#include "wayland/wayland_scale.h"
 #include "wayland/wayland_surfaces.h"
 
 namespace {
 
-// The surface's size in pixels: its logical size times its scale.
+// The top-level window's size in pixels: its logical size times its scale.
 void pixel_size(GtkWidget* widget, int* width, int* height, int* scale)
 {
     *scale = gtk_widget_get_scale_factor(widget);
@@ -19,7 +24,61 @@ void pixel_size(GtkWidget* widget, int* width, int* height, int* scale)
     *height = gtk_widget_get_allocated_height(widget) * *scale;
 }
 
-void draw_layer_frame(OverlaySurface* s);
+void on_preferred_scale(void* data, wp_fractional_scale_v1*, uint32_t scale)
+{
+    if (OverlaySurface* s = overlay_surface(GPOINTER_TO_INT(data)))
+        s->preferred_scale = scale;  // the next frame is drawn at it
+}
+
+const wp_fractional_scale_v1_listener FRACTIONAL_LISTENER = {on_preferred_scale};
+
+// GTK 3 makes neither for its surfaces, so they are ours to make, once per
+// wl_surface.
+void extend_surface(OverlaySurface* s, wl_surface* surface)
+{
+    if (s->extended == surface)
+        return;
+    drop_surface_extensions(s);
+    s->extended = surface;
+    const OverlayGlobals& g = overlays.globals;
+    if (g.viewporter)
+        s->viewport = wp_viewporter_get_viewport(g.viewporter, surface);
+    if (g.viewporter && g.fractional_scale) {
+        s->fractional = wp_fractional_scale_manager_v1_get_fractional_scale(g.fractional_scale, surface);
+        wp_fractional_scale_v1_add_listener(s->fractional, &FRACTIONAL_LISTENER, GINT_TO_POINTER(s->id));
+    }
+}
+
+SurfacePixels surface_pixels(OverlaySurface* s)
+{
+    SurfaceScaleInput in{};
+    in.logical_width = gtk_widget_get_allocated_width(s->window);
+    in.logical_height = gtk_widget_get_allocated_height(s->window);
+    in.integer_scale = gtk_widget_get_scale_factor(s->window);
+    in.viewporter = s->viewport != nullptr;
+    in.preferred_scale = s->preferred_scale;
+    if (s->monitor && output_mode(s->monitor, &in.mode_width, &in.mode_height, &in.transform)) {
+        GdkRectangle area;
+        gdk_monitor_get_geometry(s->monitor, &area);
+        in.covers_output = area.width == in.logical_width && area.height == in.logical_height;
+    }
+    return choose_surface_pixels(in);
+}
+
+// The viewport maps the buffer onto the logical size, or is left unset so
+// that the integer buffer scale does.
+void place_buffer(OverlaySurface* s, wl_surface* surface, const SurfacePixels& pixels)
+{
+    if (pixels.viewport)
+        wp_viewport_set_destination(s->viewport, gtk_widget_get_allocated_width(s->window),
+                                    gtk_widget_get_allocated_height(s->window));
+    else if (s->viewport_set)
+        wp_viewport_set_destination(s->viewport, -1, -1);
+    s->viewport_set = pixels.viewport;
+    wl_surface_set_buffer_scale(surface, pixels.buffer_scale);
+}
+
+void draw_surface_frame(OverlaySurface* s);
 
 gboolean run_scheduled_frame(gpointer data)
 {
@@ -27,7 +86,7 @@ gboolean run_scheduled_frame(gpointer data)
     if (s) {
         s->frame_scheduled = false;
         if (!s->frame_pending)
-            draw_layer_frame(s);
+            draw_surface_frame(s);
     }
     return G_SOURCE_REMOVE;
 }
@@ -57,25 +116,27 @@ const wl_callback_listener FRAME_LISTENER = {on_frame_done};
 // Draws one frame into a free buffer and commits it with a frame callback,
 // whose arrival draws the next: an output that is off or hidden sends none
 // and costs nothing.
-void draw_layer_frame(OverlaySurface* s)
+void draw_surface_frame(OverlaySurface* s)
 {
     if (overlays.ended || !s->window)
         return;
     GdkWindow* window = gtk_widget_get_window(s->window);
     wl_surface* surface = window ? gdk_wayland_window_get_wl_surface(window) : nullptr;
-    int width, height, scale;
-    pixel_size(s->window, &width, &height, &scale);
-    if (!surface || width <= 0 || height <= 0)
+    if (!surface)
         return;
-    ShmBuffer* b = free_buffer(&s->buffers, overlays.shm, width, height);
+    extend_surface(s, surface);
+    SurfacePixels pixels = surface_pixels(s);
+    if (pixels.width <= 0 || pixels.height <= 0)
+        return;
+    ShmBuffer* b = free_buffer(&s->buffers, overlays.globals.shm, pixels.width, pixels.height);
     s->waiting_for_buffer = b == nullptr;
     if (!b)
         return;
-    if (!overlays.hooks.draw(s->id, width, height, b->pixels, b->stride)) {
+    if (!overlays.hooks.draw(s->id, pixels.width, pixels.height, b->pixels, b->stride)) {
         end_overlay_run(1);
         return;
     }
-    wl_surface_set_buffer_scale(surface, scale);
+    place_buffer(s, surface, pixels);
     wl_surface_attach(surface, b->buffer, 0, 0);
     wl_surface_damage(surface, 0, 0, INT_MAX, INT_MAX);
     wl_callback_add_listener(wl_surface_frame(surface), &FRAME_LISTENER, GINT_TO_POINTER(s->id));
@@ -85,6 +146,19 @@ void draw_layer_frame(OverlaySurface* s)
 }
 
 }  // namespace
+
+void drop_surface_extensions(OverlaySurface* s)
+{
+    if (s->viewport)
+        wp_viewport_destroy(s->viewport);
+    if (s->fractional)
+        wp_fractional_scale_v1_destroy(s->fractional);
+    s->viewport = nullptr;
+    s->fractional = nullptr;
+    s->viewport_set = false;
+    s->preferred_scale = 0;
+    s->extended = nullptr;
+}
 
 void on_overlay_buffer_released(void* data)
 {
@@ -99,7 +173,7 @@ gboolean on_overlay_draw(GtkWidget* widget, cairo_t* cr, gpointer data)
 {
     OverlaySurface* s = static_cast<OverlaySurface*>(data);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    if (overlays.kind == OverlayOnEveryOutput) {
+    if (covering_outputs()) {
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_paint(cr);
         // Our frames start (or resume at the new size) once GTK has committed.

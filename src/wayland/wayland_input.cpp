@@ -1,5 +1,6 @@
 // The input that ends an overlay run: any key, pointer movement, button,
-// wheel or touch over a layer surface; q, Escape in the top-level window.
+// wheel or touch over a layer surface or a full-screen window; q, Escape in
+// the top-level window.
 #include "wayland/wayland_surfaces.h"
 
 namespace {
@@ -11,21 +12,21 @@ bool is_closing_key(guint keyval)
 
 gboolean on_key(GtkWidget*, GdkEventKey* event, gpointer)
 {
-    if (overlays.kind == OverlayOnEveryOutput || is_closing_key(event->keyval))
+    if (covering_outputs() || is_closing_key(event->keyval))
         end_overlay_run(0);
     return TRUE;
 }
 
 gboolean on_button(GtkWidget*, GdkEvent*, gpointer)
 {
-    if (overlays.kind == OverlayOnEveryOutput)
+    if (covering_outputs())
         end_overlay_run(0);
     return TRUE;
 }
 
 gboolean on_touch(GtkWidget*, GdkEventTouch* event, gpointer)
 {
-    if (overlays.kind == OverlayOnEveryOutput && event->type == GDK_TOUCH_BEGIN)
+    if (covering_outputs() && event->type == GDK_TOUCH_BEGIN)
         end_overlay_run(0);
     return TRUE;
 }
@@ -49,14 +50,14 @@ gboolean on_motion(GtkWidget*, GdkEventMotion* event, gpointer data)
     s->pointer_known = true;
     s->pointer_x = event->x;
     s->pointer_y = event->y;
-    if (moved && overlays.kind == OverlayOnEveryOutput)
+    if (moved && covering_outputs())
         end_overlay_run(0);
     return TRUE;
 }
 
 void hide_pointer(GtkWidget* widget, gpointer)
 {
-    if (overlays.kind != OverlayOnEveryOutput)
+    if (!covering_outputs())
         return;
     GdkWindow* window = gtk_widget_get_window(widget);
     GdkCursor* blank = gdk_cursor_new_for_display(gdk_window_get_display(window), GDK_BLANK_CURSOR);

@@ -1,10 +1,10 @@
-// The overlay surfaces: GTK 3 windows made layer-shell surfaces, one per
-// GdkMonitor, made and freed as outputs come and go; the main loop that
-// runs them until the run ends.
+// The overlay surfaces: GTK 3 windows made layer-shell surfaces, or made
+// full screen where the compositor has no layer-shell, one per GdkMonitor,
+// made and freed as outputs come and go; the main loop that runs them until
+// the run ends.
 #include "wayland/wayland_overlay.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <gdk/gdkwayland.h>
 #include <glib-unix.h>
 #include <gtk-layer-shell/gtk-layer-shell.h>
@@ -53,6 +53,7 @@ void free_surface(OverlaySurface* s)
     for (size_t i = 0; i < overlays.surfaces.size(); i++)
         if (overlays.surfaces[i] == s)
             overlays.surfaces.erase(overlays.surfaces.begin() + (long)i);
+    drop_surface_extensions(s);
     GtkWidget* window = s->window;
     s->window = nullptr;
     if (window)
@@ -86,6 +87,38 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data)
     return TRUE;  // destroyed here, not by GTK
 }
 
+int monitor_number(GdkMonitor* monitor)
+{
+    GdkDisplay* display = gdk_display_get_default();
+    for (int i = 0; i < gdk_display_get_n_monitors(display); i++)
+        if (gdk_display_get_monitor(display, i) == monitor)
+            return i;
+    return 0;
+}
+
+void make_layer_surface(GtkWindow* window, GdkMonitor* monitor)
+{
+    gtk_layer_init_for_window(window);
+    gtk_layer_set_namespace(window, overlays.names.layer_namespace);
+    gtk_layer_set_layer(window, GTK_LAYER_SHELL_LAYER_OVERLAY);
+    gtk_layer_set_monitor(window, monitor);
+    for (GtkLayerShellEdge edge :
+         {GTK_LAYER_SHELL_EDGE_LEFT, GTK_LAYER_SHELL_EDGE_RIGHT, GTK_LAYER_SHELL_EDGE_TOP, GTK_LAYER_SHELL_EDGE_BOTTOM})
+        gtk_layer_set_anchor(window, edge, TRUE);
+    gtk_layer_set_exclusive_zone(window, -1);
+    gtk_layer_set_keyboard_mode(window, GTK_LAYER_SHELL_KEYBOARD_MODE_EXCLUSIVE);
+}
+
+// xdg_toplevel.set_fullscreen on the monitor's output, asked before the
+// window is shown, so that it never appears as an ordinary window.
+void make_full_screen_window(GtkWindow* window, GdkMonitor* monitor)
+{
+    gtk_window_set_title(window, overlays.names.window_title);
+    gtk_window_set_decorated(window, FALSE);
+    gtk_window_fullscreen_on_monitor(window, gdk_display_get_default_screen(gdk_display_get_default()),
+                                     monitor_number(monitor));
+}
+
 void add_surface(GdkMonitor* monitor)
 {
     OverlaySurface* s = new OverlaySurface{};
@@ -98,15 +131,9 @@ void add_surface(GdkMonitor* monitor)
     s->window = GTK_WIDGET(window);
     gtk_widget_set_app_paintable(s->window, TRUE);
     if (overlays.kind == OverlayOnEveryOutput) {
-        gtk_layer_init_for_window(window);
-        gtk_layer_set_namespace(window, overlays.names.layer_namespace);
-        gtk_layer_set_layer(window, GTK_LAYER_SHELL_LAYER_OVERLAY);
-        gtk_layer_set_monitor(window, monitor);
-        for (GtkLayerShellEdge edge : {GTK_LAYER_SHELL_EDGE_LEFT, GTK_LAYER_SHELL_EDGE_RIGHT, GTK_LAYER_SHELL_EDGE_TOP,
-                                       GTK_LAYER_SHELL_EDGE_BOTTOM})
-            gtk_layer_set_anchor(window, edge, TRUE);
-        gtk_layer_set_exclusive_zone(window, -1);
-        gtk_layer_set_keyboard_mode(window, GTK_LAYER_SHELL_KEYBOARD_MODE_EXCLUSIVE);
+        make_layer_surface(window, monitor);
+    } else if (overlays.kind == FullScreenWindows) {
+        make_full_screen_window(window, monitor);
     } else {
         gtk_window_set_title(window, overlays.names.window_title);
         gtk_window_set_default_size(window, overlays.width, overlays.height);
@@ -136,35 +163,6 @@ gboolean on_termination(gint, GIOCondition, gpointer)
 {
     end_overlay_run(0);
     return G_SOURCE_CONTINUE;
-}
-
-void on_global(void*, wl_registry* registry, uint32_t name, const char* interface, uint32_t)
-{
-    if (strcmp(interface, "wl_shm") == 0 && !overlays.shm)
-        overlays.shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
-}
-
-void on_global_remove(void*, wl_registry*, uint32_t) {}
-
-// GTK's wl_shm is its own: ours is bound on a queue of our own, so that
-// GTK's events are not dispatched behind its back, then handed to GTK's
-// queue, which its main loop reads.
-bool bind_shm(GdkDisplay* display)
-{
-    wl_display* wd = gdk_wayland_display_get_wl_display(display);
-    wl_event_queue* queue = wl_display_create_queue(wd);
-    wl_display* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(wd));
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
-    wl_registry* registry = wl_display_get_registry(wrapper);
-    static const wl_registry_listener listener = {on_global, on_global_remove};
-    wl_registry_add_listener(registry, &listener, nullptr);
-    wl_display_roundtrip_queue(wd, queue);
-    if (overlays.shm)
-        wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(overlays.shm), nullptr);
-    wl_registry_destroy(registry);
-    wl_proxy_wrapper_destroy(wrapper);
-    wl_event_queue_destroy(queue);
-    return overlays.shm != nullptr;
 }
 
 // GTK on the Wayland display; true when it is (or already was) there.
@@ -203,9 +201,9 @@ bool in_wayland_session()
 OverlayOpen open_overlays(OverlayKind kind, int width, int height, const OverlayHooks& hooks,
                           const OverlayNames& names)
 {
-    wl_shm* shm = overlays.shm;  // bound once per process
+    OverlayGlobals globals = overlays.globals;  // bound once per process
     overlays = Overlays{};
-    overlays.shm = shm;
+    overlays.globals = globals;
     overlays.hooks = hooks;
     overlays.names = names;
     overlays.kind = kind;
@@ -213,15 +211,20 @@ OverlayOpen open_overlays(OverlayKind kind, int width, int height, const Overlay
     overlays.height = height;
     if (!start_wayland_gtk())
         return NoWaylandDisplay;
+    GdkDisplay* display = gdk_display_get_default();
+    OverlayOpen opened = OverlaysOpen;
     // Asked of the registry first: gtk-layer-shell would warn on its own.
     if (kind == OverlayOnEveryOutput &&
-        (!gdk_wayland_display_query_registry(gdk_display_get_default(), "zwlr_layer_shell_v1") ||
-         !gtk_layer_is_supported()))
-        return NoLayerShell;
-    GdkDisplay* display = gdk_display_get_default();
-    if (kind == OverlayOnEveryOutput && !overlays.shm && !bind_shm(display))
+        (!gdk_wayland_display_query_registry(display, "zwlr_layer_shell_v1") || !gtk_layer_is_supported())) {
+        overlays.kind = FullScreenWindows;
+        opened = FullScreenWindowsOpen;
+    }
+    if (overlays.kind == FullScreenWindows && !gdk_wayland_display_query_registry(display, "xdg_wm_base") &&
+        !gdk_wayland_display_query_registry(display, "zxdg_shell_v6"))
+        return NoFullScreenSurfaces;
+    if (covering_outputs() && !bind_globals(display))
         return NoWaylandDisplay;
-    if (kind == OverlayOnEveryOutput) {
+    if (covering_outputs()) {
         for (int i = 0; i < gdk_display_get_n_monitors(display); i++)
             add_surface(gdk_display_get_monitor(display, i));
         overlays.added_handler = g_signal_connect(display, "monitor-added", G_CALLBACK(on_monitor_added), nullptr);
@@ -230,7 +233,7 @@ OverlayOpen open_overlays(OverlayKind kind, int width, int height, const Overlay
     } else {
         add_surface(nullptr);
     }
-    return OverlaysOpen;
+    return opened;
 }
 
 int run_overlays()

@@ -1,15 +1,16 @@
-// Full-screen surfaces on a Wayland compositor through layer-shell: one
-// overlay per output, above everything, taking the keyboard, the pointer
-// hidden; frames paced by each surface's frame callbacks. Or, for --window, one
-// ordinary top-level window. Input, a termination signal or the compositor
-// closing a surface ends the run.
+// Full-screen surfaces on a Wayland compositor: through layer-shell one
+// overlay per output, above everything, taking the keyboard; where there is
+// no layer-shell, one full-screen window per output. The pointer is hidden
+// over them; frames are paced by each surface's frame callbacks. Or, for
+// --window, one ordinary top-level window. Input, a termination signal or
+// the compositor closing a surface ends the run.
 #pragma once
 
 #include <cstdint>
 
 struct OverlayHooks {
-    // Draws the frame of surface `id`, width x height pixels (scale x
-    // logical size), into `pixels` (0x00RRGGBB rows of `stride` bytes),
+    // Draws the frame of surface `id`, width x height pixels (its output's
+    // own pixels, or scale x logical size), into `pixels` (0x00RRGGBB rows of `stride` bytes),
     // which the compositor then reads as they are. False when no frame can
     // be made at that size: the run ends with 1.
     bool (*draw)(int id, int width, int height, uint32_t* pixels, int stride);
@@ -21,23 +22,26 @@ struct OverlayHooks {
 // live for the run.
 struct OverlayNames {
     const char* layer_namespace;  // of the layer surfaces
-    const char* window_title;     // of the top-level window
+    const char* window_title;     // of the top-level and full-screen windows
     const char* buffer_name;      // of the frames' shared memory
 };
 
 enum OverlayOpen {
-    OverlaysOpen,
-    NoWaylandDisplay,  // no compositor to talk to
-    NoLayerShell,      // the compositor offers no layer-shell (GNOME)
+    OverlaysOpen,           // what was asked for
+    FullScreenWindowsOpen,  // layer surfaces were asked for, but the compositor has no layer-shell (GNOME)
+    NoWaylandDisplay,       // no compositor to talk to
+    NoFullScreenSurfaces,   // neither layer-shell nor full-screen windows
 };
 
 enum OverlayKind {
-    OverlayOnEveryOutput,  // layer-shell surfaces
+    OverlayOnEveryOutput,  // layer-shell surfaces, else full-screen windows
+    FullScreenWindows,     // a full-screen window on every output, layer-shell or not
     OverlayToplevel,       // one ordinary window; q, Escape or its close box end it
 };
 
 // Opens GTK on the Wayland display (unless GTK is already there) and a
-// surface on every output, or the one window.
+// surface on every output, or the one window. May be called again after
+// close_overlays.
 OverlayOpen open_overlays(OverlayKind kind, int width, int height, const OverlayHooks& hooks,
                           const OverlayNames& names);
 // Runs until the run ends: 0 on input, a signal, or a closed surface; 1 when

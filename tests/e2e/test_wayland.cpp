@@ -1,11 +1,17 @@
 // lumivortex-saver --wayland on a headless sway: every output covered by
-// its own plasma, the very frame /s draws at that size; input, SIGTERM and
-// new outputs; the X paths under sway's XWayland; and a compositor without
-// layer-shell.
+// its own plasma, the very frame /s draws at that size, at integer and
+// fractional scales, through layer surfaces or full-screen windows; input,
+// SIGTERM and new outputs; the X paths under sway's XWayland; and the
+// compositors without layer-shell (mutter, weston).
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <map>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "screen_capture.h"
 #include "sway_session.h"
@@ -111,27 +117,47 @@ void add_output(const SwaySession& sway, const std::string& name, const std::str
 
 }  // namespace
 
+// Forces full-screen windows where layer-shell is offered.
+const char TOPLEVEL[] = "LUMIVORTEX_WAYLAND_SURFACES=toplevel";
+
 TEST(Wayland, EachOutputShowsTheFullScreenFrameOfItsOwnSize)
 {
     struct Case {
         const char* name;
         const char* image;
-        const char* second_scale;  // drawn at scale x logical size: every pixel of the mode
+        int second_width, second_height;  // the second output's mode
+        // Every pixel of the mode is drawn: at an integer scale, scale x
+        // logical size; at a fractional one (which sway 1.7 reports to
+        // clients as the next integer), the mode's own pixels.
+        const char* second_scale;
+        const char* surfaces;  // an environment setting, or null
     };
     const Case cases[] = {
-        {"funky palette", FUNKY, "1"},
-        {"built-in image", BUILT_IN, "1"},
-        {"built-in image, second output at scale 2", BUILT_IN, "2"},
+        {"funky palette", FUNKY, 800, 600, "1", nullptr},
+        {"built-in image", BUILT_IN, 800, 600, "1", nullptr},
+        {"built-in image, second output at scale 2", BUILT_IN, 800, 600, "2", nullptr},
+        {"second output at scale 1.5", BUILT_IN, 960, 720, "1.5", nullptr},
+        {"second output at scale 1.25", FUNKY, 800, 600, "1.25", nullptr},
+        {"full-screen windows, second output at scale 1.5", BUILT_IN, 960, 720, "1.5", TOPLEVEL},
     };
     for (const Case& c : cases) {
         SwaySession sway(TWO_OUTPUTS);
         SKIP_WITHOUT(sway);
-        add_output(sway, "HEADLESS-2", "800x600", 640);
+        std::string mode = std::to_string(c.second_width) + "x" + std::to_string(c.second_height);
+        add_output(sway, "HEADLESS-2", mode, 640);
         ASSERT_EQ(sway.swaymsg({"output", "HEADLESS-2", "scale", c.second_scale}), 0);
         std::string saver = sway.install(LUMIVORTEX_SAVER_EXE);
         sway.write("lumivort.ini", std::string(STILL) + c.image);
         TestProcess p;
-        sway.start(p, {saver, "--wayland"});
+        std::vector<std::string> env;
+        if (c.surfaces) {
+            env.push_back(c.surfaces);
+            // sway sends a new full-screen window no pointer enter until the
+            // pointer moves, so the window cannot blank the cursor: sway
+            // hides it instead, which keeps it out of the screenshots.
+            ASSERT_EQ(sway.swaymsg({"seat", "-", "hide_cursor", "100"}), 0);
+        }
+        sway.start(p, {saver, "--wayland"}, true, env);
         Capture first = settled_output(sway, "HEADLESS-1", p);
         Capture second = settled_output(sway, "HEADLESS-2", p);
         p.signal(SIGTERM);
@@ -139,17 +165,21 @@ TEST(Wayland, EachOutputShowsTheFullScreenFrameOfItsOwnSize)
         EXPECT_EQ(p.status, 0) << c.name;
         ASSERT_EQ(first.width, 640) << c.name;
         ASSERT_EQ(first.height, 480) << c.name;
-        ASSERT_EQ(second.width, 800) << c.name;
-        ASSERT_EQ(second.height, 600) << c.name;
+        ASSERT_EQ(second.width, c.second_width) << c.name;
+        ASSERT_EQ(second.height, c.second_height) << c.name;
 
         Capture small = full_screen_frame(640, 480, std::string(STILL) + c.image);
-        Capture large = full_screen_frame(800, 600, std::string(STILL) + c.image);
+        Capture large = full_screen_frame(c.second_width, c.second_height, std::string(STILL) + c.image);
         ASSERT_TRUE(small.ok() && large.ok()) << c.name;
         EXPECT_EQ(first.differing_pixels(small), 0) << c.name;
         EXPECT_EQ(second.differing_pixels(large), 0) << c.name;
         if (first.differing_pixels(small) != 0) {
             first.save_ppm(std::string("/tmp/wayland-") + c.name + "-got.ppm");
             small.save_ppm(std::string("/tmp/wayland-") + c.name + "-want.ppm");
+        }
+        if (second.differing_pixels(large) != 0) {
+            second.save_ppm(std::string("/tmp/wayland-") + c.name + "-second-got.ppm");
+            large.save_ppm(std::string("/tmp/wayland-") + c.name + "-second-want.ppm");
         }
     }
 }
@@ -190,8 +220,15 @@ TEST(Wayland, EndsAtOnceOnPointerKeyOrSignal)
     struct Case {
         const char* name;
         Ending ending;
+        const char* surfaces;  // an environment setting, or null
     };
-    const Case cases[] = {{"pointer movement", Pointer}, {"key", Key}, {"SIGTERM", Signal}};
+    const Case cases[] = {
+        {"pointer movement", Pointer, nullptr},
+        {"key", Key, nullptr},
+        {"SIGTERM", Signal, nullptr},
+        {"pointer movement over full-screen windows", Pointer, TOPLEVEL},
+        {"key in full-screen windows", Key, TOPLEVEL},
+    };
     for (const Case& c : cases) {
         SwaySession sway(TWO_OUTPUTS);
         SKIP_WITHOUT(sway);
@@ -202,7 +239,10 @@ TEST(Wayland, EndsAtOnceOnPointerKeyOrSignal)
         // no processor for a while, which would time the scheduler.
         sway.write("lumivort.ini", "[PROGRAMSETTINGS]\nUseIdlePriorityClass = 0\n");
         TestProcess p;
-        sway.start(p, {saver, "--wayland"});
+        std::vector<std::string> env;
+        if (c.surfaces)
+            env.push_back(c.surfaces);
+        sway.start(p, {saver, "--wayland"}, true, env);
         ASSERT_TRUE(covered_output(sway, "HEADLESS-1", p).ok()) << c.name;
         // The pointer's place when the surface appears is no movement.
         sleep_seconds(0.5);
@@ -210,6 +250,13 @@ TEST(Wayland, EndsAtOnceOnPointerKeyOrSignal)
 
         switch (c.ending) {
         case Pointer:
+            // sway sends a new full-screen window no pointer enter until the
+            // pointer moves: that first report is then only the pointer's
+            // place (if the window had it at once, it ends the run already).
+            if (c.surfaces) {
+                ASSERT_EQ(sway.swaymsg({"seat", "-", "cursor", "move", "3", "2"}), 0);
+                sleep_seconds(0.3);
+            }
             ASSERT_EQ(sway.swaymsg({"seat", "-", "cursor", "move", "7", "5"}), 0);
             break;
         case Key:
@@ -313,14 +360,107 @@ TEST(Wayland, AWaylandDisplayThatDoesNotAnswerLeavesSlashSOnX)
     EXPECT_TRUE(p.wait_for_exit(3.0));
 }
 
-TEST(Wayland, ACompositorWithoutLayerShellGetsOneClearLine)
+namespace {
+
+using Size = std::pair<int, int>;
+
+// From a client's WAYLAND_DEBUG log: how many commits carried a buffer of
+// ours (XRGB8888; GTK's own are ARGB8888) of each size.
+std::map<Size, int> committed_frames(const std::string& log)
 {
-    SwaySession weston("", false, true);
-    SKIP_WITHOUT(weston);
-    std::string saver = weston.install(LUMIVORTEX_SAVER_EXE);
-    std::string output;
-    EXPECT_EQ(weston.run({saver, "--wayland"}, &output), 1);
-    EXPECT_NE(output.find("lumivortex-saver: this Wayland compositor has no layer-shell"), std::string::npos)
-        << output;
-    EXPECT_NE(output.find("--window"), std::string::npos) << output;
+    const int XRGB8888 = 1;
+    std::map<int, Size> buffer_sizes;    // wl_buffer id
+    std::map<int, Size> attached;        // wl_surface id: the buffer attached since its last commit
+    std::map<Size, int> frames;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        size_t request = line.find(" -> ");
+        if (request == std::string::npos)
+            continue;
+        const char* text = line.c_str() + request + 4;
+        int pool, buffer, offset, width, height, stride, format, surface;
+        if (sscanf(text, "wl_shm_pool@%d.create_buffer(new id wl_buffer@%d, %d, %d, %d, %d, %d)", &pool, &buffer,
+                   &offset, &width, &height, &stride, &format) == 7) {
+            if (format == XRGB8888)
+                buffer_sizes[buffer] = {width, height};
+            else
+                buffer_sizes.erase(buffer);
+        } else if (sscanf(text, "wl_surface@%d.attach(wl_buffer@%d", &surface, &buffer) == 2) {
+            if (buffer_sizes.count(buffer))
+                attached[surface] = buffer_sizes[buffer];
+            else
+                attached.erase(surface);
+        } else if (sscanf(text, "wl_surface@%d.commit()", &surface) == 1 && attached.count(surface)) {
+            frames[attached[surface]]++;
+            attached.erase(surface);
+        }
+    }
+    return frames;
+}
+
+int count_of(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        n++;
+    return n;
+}
+
+}  // namespace
+
+// Neither mutter headless nor weston takes screenshots a test can read back
+// here: the client's own requests show what it drew.
+TEST(Wayland, WithoutLayerShellEachOutputGetsAFullScreenWindow)
+{
+    // Enough frames that the drawing goes on, not only starts.
+    const int FRAMES = 10;
+    struct Case {
+        const char* name;
+        Compositor compositor;
+        const char* outputs;
+        bool saver;  // lumivortex-saver --wayland, else lumivortex /s
+        std::vector<Size> sizes;
+    };
+    const Case cases[] = {
+        {"mutter, lumivortex-saver --wayland", Compositor::Mutter, "1280x720 800x600", true, {{1280, 720}, {800, 600}}},
+        {"mutter, lumivortex /s", Compositor::Mutter, "1280x720 800x600", false, {{1280, 720}, {800, 600}}},
+        {"weston, lumivortex-saver --wayland", Compositor::Weston, "640x480", true, {{640, 480}}},
+    };
+    for (const Case& c : cases) {
+        SwaySession session(c.outputs, false, c.compositor);
+        SKIP_WITHOUT(session);
+        std::string exe = session.install(c.saver ? LUMIVORTEX_SAVER_EXE : LUMIVORTEX_EXE);
+        const char* program = c.saver ? "lumivortex-saver" : "lumivortex";
+        session.write("lumivort.ini", "[PROGRAMSETTINGS]\nUseIdlePriorityClass = 0\n");
+        TestProcess p;
+        std::vector<std::string> argv{exe};
+        argv.push_back(c.saver ? "--wayland" : "/s");
+        session.start_logged(p, argv, "client.log", true, {"WAYLAND_DEBUG=1"});
+
+        std::map<Size, int> frames;
+        auto all_drawn = [&] {
+            for (const Size& size : c.sizes)
+                if (frames[size] < FRAMES)
+                    return false;
+            return true;
+        };
+        for (double deadline = now_seconds() + 30; now_seconds() < deadline && p.running() && !all_drawn();
+             sleep_seconds(0.2))
+            frames = committed_frames(session.read("client.log"));
+        ASSERT_TRUE(p.running()) << c.name << ": ended by itself, status " << p.status;
+        p.signal(SIGTERM);
+        EXPECT_TRUE(p.wait_for_exit(3.0)) << c.name << ": SIGTERM did not end it";
+        EXPECT_EQ(p.status, 0) << c.name;
+
+        std::string log = session.read("client.log");
+        frames = committed_frames(log);
+        for (const Size& size : c.sizes)
+            EXPECT_GE(frames[size], FRAMES) << c.name << ": frames of " << size.first << "x" << size.second;
+        EXPECT_EQ(frames.size(), c.sizes.size()) << c.name << ": buffers of other sizes";
+        EXPECT_EQ(count_of(log, ".set_fullscreen(wl_output@"), (int)c.sizes.size()) << c.name;
+        std::string line = std::string(program) +
+                           ": this Wayland compositor has no layer-shell, so each output gets a full-screen "
+                           "window instead\n";
+        EXPECT_EQ(count_of(log, line), 1) << c.name;
+    }
 }

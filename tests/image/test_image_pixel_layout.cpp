@@ -3,6 +3,10 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
+#include <vector>
+
 #include "image/image_source.h"
 #include "settings/settings.h"
 
@@ -69,6 +73,42 @@ TEST_P(PixelLayoutAfterModeSet, ColoursSurviveTheFit)
         EXPECT_EQ(getg_depth(c.depth, p), getg_depth(c.depth, want)) << "colour " << i;
         EXPECT_EQ(getb_depth(c.depth, p), getb_depth(c.depth, want)) << "colour " << i;
     }
+}
+
+// Every pixel of a bitmap of odd width, with random channels and random bits
+// outside them (alpha, and bit 15 at 15 bpp), which stay where they are.
+TEST_P(PixelLayoutAfterModeSet, EveryPixelMovesItsChannels)
+{
+    const LayoutCase& c = GetParam();
+    const int bits[3] = {c.depth == 24 || c.depth == 32 ? 8 : 5, c.depth == 16 ? 6 : c.depth == 15 ? 5 : 8,
+                         c.depth == 24 || c.depth == 32 ? 8 : 5};
+    const uint32_t all = c.depth == 24 ? 0xFFFFFF : c.depth == 32 ? 0xFFFFFFFF : 0xFFFF;
+    const int w = 37, h = 5;
+    set_shifts(c.depth, c.before);
+    source.source_image = create_bitmap_ex(c.depth, w, h);
+    source.source_pixel_layout = current_pixel_layout(c.depth);
+    std::mt19937 random(c.depth);
+    std::vector<uint32_t> before((size_t)w * h);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            before[(size_t)y * w + x] = (uint32_t)random() & all;
+            putpixel(source.source_image, x, y, (int)before[(size_t)y * w + x]);
+        }
+
+    set_shifts(c.depth, c.after);
+    ASSERT_TRUE(fit_image(&source, &settings, w, h));
+    long wrong = 0;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            const uint32_t p = before[(size_t)y * w + x];
+            uint32_t want = p;
+            for (int k = 0; k < 3; k++)
+                want &= ~(((1u << bits[k]) - 1) << c.before[k]);
+            for (int k = 0; k < 3; k++)
+                want |= ((p >> c.before[k]) & ((1u << bits[k]) - 1)) << c.after[k];
+            wrong += (uint32_t)getpixel(source.source_image, x, y) != want;
+        }
+    EXPECT_EQ(wrong, 0);
 }
 
 // The layouts measured on X11: blue-high until a mode of the depth is set, red-high after.

@@ -1,7 +1,9 @@
 // Wave tables: the 1024 x 768 worked values, rounding of odd sizes, the
-// 16-bit conversion of out-of-range products, and freeing.
+// 16-bit conversion of out-of-range products, freeing, and the symmetric fill
+// against every sample worked out on its own.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "plasma/wave_numbers.h"
 #include "plasma/wave_tables.h"
 #include "settings/settings.h"
+#include "split_rows.h"
 
 namespace {
 
@@ -153,6 +156,46 @@ TEST_F(WaveTables, FreeingIsSafeTwiceAndOnNothing)
     EXPECT_EQ(plasma.distance_table, nullptr);
     EXPECT_EQ(plasma.sine_table, nullptr);
     free_wave_tables(&plasma);
+}
+
+// Each sample worked out once for all four quadrants, the rows spread in
+// every way: the very tables of every sample worked out on its own, for odd
+// and even half sizes, and wave numbers whose products leave the 16-bit
+// range, are infinite or negative.
+TEST(WaveTableSymmetry, SameTablesAsEverySampleWorkedOut)
+{
+    Settings settings;
+    assign_settings(&settings, &default_settings);
+    const float scale_1080 = wave_table_scale(540, settings.GlobalPlasmaSeedMultiplier);
+    const float k1_1080 = wave_number(scale_1080, settings.PlasmaSeed1);
+    const float k2_1080 = wave_number(scale_1080, settings.PlasmaSeed2);
+    struct Case {
+        int half_width, half_height;
+        float k1, k2;
+    };
+    const Case cases[] = {
+        {1, 1, 1.3020834f, 0.02741228f},
+        {2, 1, 1.3020834f, 0.02741228f},
+        {1, 4, 1.3020834f, 0.02741228f},
+        {7, 5, 312.5f, 9.5f},
+        {33, 17, 31250.0f, 1.0e6f},
+        {20, 9, INFINITY, -3.125f},
+        {641, 361, k1_1080, k2_1080},
+        {960, 540, k1_1080, k2_1080},
+    };
+    for (const Case& c : cases) {
+        const size_t bytes = 4 * (size_t)c.half_width * c.half_height;
+        std::vector<uint8_t> distance(bytes), sine(bytes);
+        fill_wave_tables_reference(distance.data(), sine.data(), c.half_width, c.half_height, c.k1, c.k2);
+        for (const NamedRowWork& spread : ROW_WORKS) {
+            SCOPED_TRACE(testing::Message() << c.half_width << " x " << c.half_height << ", k " << c.k1 << " and "
+                                            << c.k2 << ", " << spread.name);
+            std::vector<uint8_t> d(bytes, 0xA5), s(bytes, 0x5A);
+            fill_wave_tables(d.data(), s.data(), c.half_width, c.half_height, c.k1, c.k2, spread.work);
+            EXPECT_TRUE(d == distance);
+            EXPECT_TRUE(s == sine);
+        }
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <csignal>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,15 +74,40 @@ bool have_program(const std::string& name)
     return false;
 }
 
-SwaySession::SwaySession(const std::string& config, bool xwayland, bool plain_weston)
+namespace {
+
+// The programs a compositor's session needs, beside setpriv.
+std::vector<std::string> needed_programs(Compositor compositor)
 {
-    if (plain_weston && !have_program("weston")) {
-        skip_reason = "weston is not installed (scripts/setup installs it)";
-        return;
+    switch (compositor) {
+    case Compositor::Weston:
+        return {"weston"};
+    case Compositor::Mutter:
+        return {"mutter", "dbus-run-session"};
+    case Compositor::Sway:
+        break;
     }
-    for (const char* program : {"sway", "swaymsg", "grim", "setpriv"})
+    return {"sway", "swaymsg", "grim"};
+}
+
+// "800x600" as weston's --width and --height.
+std::vector<std::string> weston_size(const std::string& size)
+{
+    size_t x = size.find('x');
+    if (x == std::string::npos)
+        return {};
+    return {"--width=" + size.substr(0, x), "--height=" + size.substr(x + 1)};
+}
+
+}  // namespace
+
+SwaySession::SwaySession(const std::string& config, bool xwayland, Compositor compositor)
+{
+    std::vector<std::string> programs = needed_programs(compositor);
+    programs.push_back("setpriv");
+    for (const std::string& program : programs)
         if (!have_program(program)) {
-            skip_reason = std::string(program) + " is not installed (scripts/setup installs it)";
+            skip_reason = program + " is not installed (scripts/setup installs it)";
             return;
         }
     if (xwayland && !have_program("Xwayland")) {
@@ -89,7 +115,7 @@ SwaySession::SwaySession(const std::string& config, bool xwayland, bool plain_we
         return;
     }
     if (running_as_root() && !getpwnam(USER)) {
-        skip_reason = "no user nobody to run sway as";
+        skip_reason = "no user nobody to run the compositor as";
         return;
     }
     char templ[] = "/tmp/lumivortex-sway-XXXXXX";
@@ -103,13 +129,31 @@ SwaySession::SwaySession(const std::string& config, bool xwayland, bool plain_we
     runtime_dir = folder + "/runtime";
     mkdir(runtime_dir.c_str(), 0700);
     hand_over(runtime_dir);
-    write("sway.conf", config + (xwayland ? "\nxwayland enable\n" : "\nxwayland disable\n"));
 
-    if (plain_weston) {
-        start_logged(sway, {"weston", "--backend=headless-backend.so", "--socket=wayland-lv", "--idle-time=0"},
-                     "compositor.log", false);
+    if (compositor == Compositor::Weston) {
+        std::vector<std::string> argv{"weston", "--backend=headless-backend.so", "--socket=wayland-lv",
+                                      "--idle-time=0"};
+        for (const std::string& option : weston_size(config))
+            argv.push_back(option);
+        start_logged(sway, argv, "compositor.log", false);
+        swaysock = "-";
+    } else if (compositor == Compositor::Mutter) {
+        // Its own session bus, which it needs; locale1, colord and the
+        // session manager are missing there, which it only warns about.
+        std::vector<std::string> argv{"dbus-run-session", "mutter",           "--headless",    "--wayland",
+                                      "--no-x11",         "--wayland-display", "wayland-lv"};
+        for (size_t start = 0; start < config.size();) {
+            size_t end = config.find(' ', start);
+            if (end == std::string::npos)
+                end = config.size();
+            if (end > start)
+                argv.insert(argv.end(), {"--virtual-monitor", config.substr(start, end - start)});
+            start = end + 1;
+        }
+        start_logged(sway, argv, "compositor.log", false);
         swaysock = "-";
     } else {
+        write("sway.conf", config + (xwayland ? "\nxwayland enable\n" : "\nxwayland disable\n"));
         start_logged(sway, {"sway", "-c", folder + "/sway.conf"}, "compositor.log", false,
                      {"WLR_BACKENDS=headless", "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1"});
     }
@@ -127,7 +171,7 @@ SwaySession::SwaySession(const std::string& config, bool xwayland, bool plain_we
     }
     if (swaysock == "-")
         swaysock.clear();
-    if (wayland_display.empty() || plain_weston)
+    if (wayland_display.empty() || compositor != Compositor::Sway)
         return;  // not started(): the test fails on that
     std::string holder = install(LV_VIRTUAL_POINTER_EXE);
     start(pointer_holder, {holder}, true);
@@ -151,6 +195,9 @@ SwaySession::~SwaySession()
 {
     keyboard_holder.stop();
     pointer_holder.stop();
+    // The compositor's helpers (mutter's session bus) go with it.
+    if (sway.running())
+        kill(-sway.pid, SIGTERM);
     sway.stop();
     if (!folder.empty()) {
         std::error_code ec;

@@ -1,5 +1,6 @@
-// A headless sway (or weston) for one test, with its own runtime folder. As root (CI),
-// sway and every client run as `nobody`, since sway refuses root; the
+// A headless sway (or weston, or mutter in a session bus of its own) for one
+// test, with its own runtime folder. As root (CI), the compositor and every
+// client run as `nobody`, since they refuse root; the
 // executables under test are copied where that user can read them. A seat
 // pointer is held by lv_virtual_pointer, so that `swaymsg seat - cursor move`
 // reaches the clients, and a keyboard by a sleeping wtype.
@@ -11,6 +12,12 @@
 #include "screen_capture.h"
 #include "test_process.h"
 
+enum class Compositor {
+    Sway,
+    Weston,  // no layer-shell; one output
+    Mutter,  // GNOME's: no layer-shell, no screenshots, no injected input
+};
+
 struct SwaySession {
     std::string skip_reason;  // why this machine cannot run one; empty when it runs
     std::string folder;       // owned by the session's user: runtime, executables, settings
@@ -20,9 +27,9 @@ struct SwaySession {
     TestProcess pointer_holder;
     TestProcess keyboard_holder;
 
-    // `config` is sway's configuration (outputs). With plain_weston, a
-    // headless weston runs instead: a compositor without layer-shell.
-    explicit SwaySession(const std::string& config, bool xwayland = false, bool plain_weston = false);
+    // `config` is sway's configuration (outputs); for weston its output's
+    // size ("640x480"), for mutter its virtual monitors' ("1280x720 800x600").
+    explicit SwaySession(const std::string& config, bool xwayland = false, Compositor compositor = Compositor::Sway);
     ~SwaySession();
     SwaySession(const SwaySession&) = delete;
     SwaySession& operator=(const SwaySession&) = delete;
