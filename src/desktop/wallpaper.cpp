@@ -63,11 +63,31 @@ struct GSettingsKey {
     const char* key;
 };
 
+// GSettings' backend watches for changes on the session bus. Without a bus,
+// GIO would start one for the X display (dbus-launch's autolaunch): a daemon
+// that outlives the run. The values come from the user's file all the same,
+// so an address that names no bus is given instead.
+void keep_gio_from_launching_a_bus()
+{
+    if (g_getenv("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const char* runtime = g_getenv("XDG_RUNTIME_DIR");
+    if (runtime) {
+        gchar* bus = g_build_filename(runtime, "bus", nullptr);
+        bool there = g_file_test(bus, G_FILE_TEST_EXISTS);
+        g_free(bus);
+        if (there)
+            return;  // GIO finds the user's bus there
+    }
+    g_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", FALSE);
+}
+
 // A string key of a schema, when the schema is installed and has the key.
 // `user_only`: only a value the user set. Looking the schema up first keeps
 // GLib from aborting on a missing one.
 bool read_setting(const GSettingsKey& k, bool user_only, std::string* value)
 {
+    keep_gio_from_launching_a_bus();
     GSettingsSchemaSource* source = g_settings_schema_source_get_default();
     if (!source)
         return false;

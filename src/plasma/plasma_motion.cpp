@@ -6,6 +6,18 @@
 #include "plasma/wave_numbers.h"
 #include "settings/settings.h"
 
+void start_plasma_motion(PlasmaState* plasma, const Settings* s)
+{
+    for (int n = 0; n < 4; n++) {
+        const LissajousSettings& l = s->PlasmaLissajous[n];
+        plasma->source_speed_x[n] = angular_speed(l.X.Frequency);
+        plasma->source_phase_x[n] = degrees_to_radians(l.X.Phase);
+        plasma->source_speed_y[n] = angular_speed(l.Y.Frequency);
+        plasma->source_phase_y[n] = degrees_to_radians(l.Y.Phase);
+    }
+    plasma->roll = 0.0f;
+}
+
 void advance_time(PlasmaState* plasma, const Settings* settings, float ticks, int refresh_rate)
 {
     const Settings& s = *settings;

@@ -6,6 +6,8 @@
 #include "plasma/plasma_state.h"
 #include "settings/settings.h"
 
+// The sources' speeds and starting phases from the settings, and no roll.
+void start_plasma_motion(PlasmaState* plasma, const Settings* s);
 // Advances motion, colour waves and intensity by `ticks` ticks of a timer
 // running at `refresh_rate` Hz.
 void advance_time(PlasmaState* plasma, const Settings* s, float ticks, int refresh_rate);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "plasma/plasma_motion.h"
 #include "plasma/plasma_state.h"
 #include "plasma/wave_numbers.h"
 #include "plasma/wave_values.h"
@@ -118,14 +119,7 @@ bool build_wave_tables(PlasmaState* plasma, const Settings* settings, int width,
     fill_wave_tables(plasma->distance_table, plasma->sine_table, plasma->half_width, plasma->half_height,
                      wave_number(scale, s.PlasmaSeed1), wave_number(scale, s.PlasmaSeed2), work);
 
-    for (int n = 0; n < 4; n++) {
-        const LissajousSettings& l = s.PlasmaLissajous[n];
-        plasma->source_speed_x[n] = angular_speed(l.X.Frequency);
-        plasma->source_phase_x[n] = degrees_to_radians(l.X.Phase);
-        plasma->source_speed_y[n] = angular_speed(l.Y.Frequency);
-        plasma->source_phase_y[n] = degrees_to_radians(l.Y.Phase);
-    }
-    plasma->roll = 0.0f;
+    start_plasma_motion(plasma, &s);
     return true;
 }
 

@@ -21,6 +21,14 @@ float time_step(Pacing pacing, int pending_ticks, int64_t elapsed_ns)
     return (float)((double)elapsed_ns / NS_PER_SECOND * TIME_UNITS_PER_SECOND);
 }
 
+int most_ticks_per_step(int refresh_rate)
+{
+    if (refresh_rate <= 0)
+        refresh_rate = (int)DEFAULT_REFRESH_RATE;
+    int64_t most = (int64_t)refresh_rate * LONGEST_STEP_NS / NS_PER_SECOND;
+    return most > 0 ? (int)most : 1;
+}
+
 int64_t frame_period_ns(Pacing pacing, double refresh_rate)
 {
     if (pacing == PreviewPacing)

@@ -28,6 +28,12 @@ const int64_t TENTH_NS = NS_PER_SECOND / 10;
 // ticks, one preview period's worth, or the real time since the last frame.
 float time_step(Pacing pacing, int pending_ticks, int64_t elapsed_ns);
 
+// The most pending ticks one full-screen step takes: LONGEST_STEP_NS worth at
+// `refresh_rate` Hz (60 when none), at least one. Ticks pile up while the
+// process is stopped (a host's SIGSTOP) or the machine sleeps; the rest are
+// dropped, so the animation goes on without a jump.
+int most_ticks_per_step(int refresh_rate);
+
 // The wait between frames of a window run: the preview's period, else one
 // refresh of a monitor at `refresh_rate` Hz (a rate past belief counts as 60).
 int64_t frame_period_ns(Pacing pacing, double refresh_rate);

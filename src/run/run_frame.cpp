@@ -1,4 +1,5 @@
-// One step of any run: time, tenths, frame, count; and the rebuild at a new size.
+// One step of any run: time, tenths, frame, count; the restart; and the
+// rebuild at a new size.
 #include "run/run_frame.h"
 
 #include "plasma/plasma_motion.h"
@@ -10,14 +11,18 @@ bool run_frame(PlasmaRun* run, int64_t now_ns)
     FrameClock* clock = &run->clock;
     bool full_screen = clock->pacing == TickPacing;
     run->fps_count = book_tenths(clock, run->fps_count, now_ns);
-    // Every pending tick goes into one step of time and at most one frame;
-    // ticks that arrive meanwhile stay pending for the next pass.
+    // Every pending tick goes into one step of time (a quarter second's worth
+    // at most) and at most one frame; ticks that arrive meanwhile stay
+    // pending for the next pass.
     int ticks = full_screen ? run->control.frame_ticks.load() : 0;
     if (full_screen && ticks <= 0)
         return false;
-    if (!clock->first_frame)
-        advance_time(&run->plasma, &run->settings, time_step(clock->pacing, ticks, now_ns - clock->last_frame_ns),
-                     run->display.refresh_rate);
+    if (!clock->first_frame) {
+        int most = most_ticks_per_step(run->display.refresh_rate);
+        int step_ticks = ticks < most ? ticks : most;
+        advance_time(&run->plasma, &run->settings,
+                     time_step(clock->pacing, step_ticks, now_ns - clock->last_frame_ns), run->display.refresh_rate);
+    }
     if (full_screen)
         run->control.frame_ticks -= ticks;
     clock->first_frame = false;
@@ -26,6 +31,23 @@ bool run_frame(PlasmaRun* run, int64_t now_ns)
     draw_frame(run, full_screen ? ScreenTarget : WindowTarget);
     clock->fps.frames_this_tenth++;
     return true;
+}
+
+void restart_run(PlasmaRun* run, int64_t now_ns)
+{
+    const Settings* s = &run->settings;
+    start_plasma_motion(&run->plasma, s);
+    // The colour waves exist where the run's preparation made them.
+    if (s->ImageSource == NoImage && s->PaletteSource == FunkyPalette)
+        init_colour_waves(&run->plasma, s);
+    reset_intensity(&run->plasma, s, run->display.refresh_rate);
+    FrameClock* clock = &run->clock;
+    // As at the start: a window's next frame shows the run as prepared, a
+    // full screen's moves by the ticks that wake it from now on.
+    clock->first_frame = clock->pacing != TickPacing;
+    clock->last_frame_ns = now_ns;
+    if (clock->pacing == TickPacing)
+        run->control.frame_ticks = 0;
 }
 
 bool reshape_run(PlasmaRun* run, int width, int height)

@@ -110,6 +110,8 @@ void main_loop(PlasmaRun* run)
             if (mouse_needs_poll())
                 poll_mouse();
         }
+        if (take_restart_request())
+            restart_run(run, monotonic_ns());
         // Every pending tick into one step of time and at most one frame; a
         // pass woken without a tick books the tenths only.
         if (run_frame(run, monotonic_ns()))

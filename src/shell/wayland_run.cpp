@@ -16,6 +16,7 @@
 #include "shell/frame_report.h"
 #include "shell/window_library.h"
 #include "system/monotonic_clock.h"
+#include "system/termination_signals.h"
 #include "wayland/wayland_overlay.h"
 #include "x11/window_frame.h"
 
@@ -85,6 +86,10 @@ bool point_rows_into(BITMAP* frame, int width, int height, uint32_t* pixels, int
 
 bool draw_output(int id, int width, int height, uint32_t* pixels, int stride)
 {
+    // A restart asked for by the host starts every output's animation again.
+    if (take_restart_request())
+        for (OutputPlasma* each : wayland_run.outputs)
+            restart_run(each->run, monotonic_ns());
     OutputPlasma* o = output_plasma(id);
     bool drawn = build_plasma(o, width, height) &&
                  point_rows_into(o->run->display.draw_target, width, height, pixels, stride);

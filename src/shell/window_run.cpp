@@ -82,6 +82,8 @@ void draw_window_run(int64_t now_ns)
     if (r.next_frame_ns <= now_ns)
         r.next_frame_ns = now_ns + r.period_ns;
 
+    if (take_restart_request())
+        restart_run(r.run, now_ns);
     run_frame(r.run, now_ns);
     put_frame(&r.window, r.run->display.draw_target);
     count_presented_frame();

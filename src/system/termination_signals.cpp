@@ -1,4 +1,5 @@
-// The SIGTERM and SIGINT handler, and the self-pipe that wakes a sleeping loop.
+// The ending signals' handler (SIGTERM, SIGINT, SIGHUP), the self-pipe that
+// wakes a sleeping loop, and the restart request (SIGUSR1).
 #include "system/termination_signals.h"
 
 #include <cerrno>
@@ -8,6 +9,9 @@
 
 namespace {
 
+const int ENDING_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
+const int ENDING_COUNT = sizeof ENDING_SIGNALS / sizeof ENDING_SIGNALS[0];
+
 // Catches nest: a loop that outlives its runs (--idle) catches the signals
 // around them, and each run catches them again over Allegro's handlers.
 const int MOST_NESTED = 4;
@@ -15,11 +19,12 @@ const int MOST_NESTED = 4;
 void (*volatile end_request)() = nullptr;
 struct Level {
     void (*request)();
-    struct sigaction previous_term, previous_int;
+    struct sigaction previous_ending[ENDING_COUNT], previous_restart;
 };
 Level levels[MOST_NESTED];
 int depth = 0;
 int wake_pipe[2] = {-1, -1};
+volatile sig_atomic_t restart_requested = 0;
 
 void on_termination_signal(int)
 {
@@ -33,6 +38,11 @@ void on_termination_signal(int)
         (void)ignored;
     }
     errno = saved_errno;
+}
+
+void on_restart_signal(int)
+{
+    restart_requested = 1;
 }
 
 }  // namespace
@@ -50,8 +60,10 @@ void catch_termination_signals(void (*request_end)())
     action.sa_handler = on_termination_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, &level.previous_term);
-    sigaction(SIGINT, &action, &level.previous_int);
+    for (int i = 0; i < ENDING_COUNT; i++)
+        sigaction(ENDING_SIGNALS[i], &action, &level.previous_ending[i]);
+    action.sa_handler = on_restart_signal;
+    sigaction(SIGUSR1, &action, &level.previous_restart);
 }
 
 void release_termination_signals()
@@ -60,10 +72,12 @@ void release_termination_signals()
         return;
     Level& level = levels[--depth];
     end_request = depth > 0 ? levels[depth - 1].request : nullptr;
-    sigaction(SIGTERM, &level.previous_term, nullptr);
-    sigaction(SIGINT, &level.previous_int, nullptr);
+    for (int i = 0; i < ENDING_COUNT; i++)
+        sigaction(ENDING_SIGNALS[i], &level.previous_ending[i], nullptr);
+    sigaction(SIGUSR1, &level.previous_restart, nullptr);
     if (depth > 0)
         return;  // the outer catch keeps the pipe, and what a signal wrote into it
+    restart_requested = 0;
     for (int& fd : wake_pipe) {
         if (fd >= 0)
             close(fd);
@@ -74,4 +88,12 @@ void release_termination_signals()
 int termination_wake_fd()
 {
     return depth > 0 ? wake_pipe[0] : -1;
+}
+
+bool take_restart_request()
+{
+    if (!restart_requested)
+        return false;
+    restart_requested = 0;
+    return true;
 }

@@ -1,15 +1,22 @@
-// SIGTERM and SIGINT during a run: instead of Allegro's emergency shutdown
-// (which dies by the signal), they ask the run to end like a close request.
+// The signals a host sends a run. SIGTERM, SIGINT and SIGHUP: instead of
+// Allegro's emergency shutdown (which dies by the signal), they ask the run to
+// end like a close request. SIGUSR1 (xsecurelock's reset when its prompt
+// closes) asks the animation to start again and never ends the run.
 #pragma once
 
-// Installs the handler; call after Allegro has installed its own. `request_end`
+// Installs the handlers; call after Allegro has installed its own. `request_end`
 // runs in signal context and must only set a lock-free flag. Calls nest: an
-// inner catch (a run inside a longer loop) installs the handler again over
+// inner catch (a run inside a longer loop) installs the handlers again over
 // whatever came between, and its release leaves the outer one's pipe open.
 void catch_termination_signals(void (*request_end)());
 // Puts back the handlers that were there before this catch (Allegro's), and
 // the request of the catch around it.
 void release_termination_signals();
+
+// True once for each SIGUSR1 that came since the last call (several that
+// came together count as one). The loop restarts its runs at its next frame,
+// which comes soon anyway, so the signal wakes nothing.
+bool take_restart_request();
 
 // Readable once a signal has come, so that a loop asleep in poll wakes at
 // once; -1 when the signals are not caught.

@@ -213,8 +213,9 @@ TEST_F(SettingsDialog, TypedValuesLandInTheirFields)
                 {"colour_speed", live_settings.GlobalPlasmaColourSpeed},
             };
             for (auto& [id, stored] : fields) {
-                if (strcmp(id, c.id) == 0)
+                if (strcmp(id, c.id) == 0) {
                     EXPECT_EQ(stored, (double)(float)c.stored) << c.typed;
+                }
             }
         }
         click(b, "palette_source_3");

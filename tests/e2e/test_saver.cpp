@@ -338,7 +338,8 @@ TEST(SaverInstall, InstallsTheHostFiles)
     namespace fs = std::filesystem;
     const char* files[] = {"bin/lumivortex", "bin/lumivortex-saver", "libexec/xscreensaver/lumivortex-saver",
                            "share/xscreensaver/config/lumivortex-saver.xml",
-                           "share/applications/lumivortex-settings.desktop", "share/lumivortex/lumivortex-idle.desktop"};
+                           "share/applications/lumivortex-settings.desktop", "share/lumivortex/lumivortex-idle.desktop",
+                           "share/applications/screensavers/lumivortex-saver.desktop"};
     for (const char* f : files)
         EXPECT_TRUE(fs::exists(prefix.file(f))) << f;
     EXPECT_TRUE(fs::equivalent(prefix.file("libexec/xscreensaver/lumivortex-saver"),

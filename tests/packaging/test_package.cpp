@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -50,6 +51,22 @@ int dpkg_in_root(const std::string& root, std::vector<std::string> args, std::st
     return run_command(argv, "", 120, out);
 }
 
+// The keys of a desktop file's [Desktop Entry] group.
+std::map<std::string, std::string> desktop_entry(const std::string& text)
+{
+    std::map<std::string, std::string> keys;
+    std::istringstream lines(text);
+    std::string line, group;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line[0] == '[')
+            group = line;
+        size_t equals = line.find('=');
+        if (group == "[Desktop Entry]" && equals != std::string::npos && line[0] != '#')
+            keys[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return keys;
+}
+
 struct Entry {
     const char* path;
     const char* mode;
@@ -62,6 +79,7 @@ const Entry EXPECTED[] = {
     {"./usr/libexec/xscreensaver/lumivortex-saver", "-rwxr-xr-x", nullptr},
     {"./usr/share/xscreensaver/config/lumivortex-saver.xml", "-rw-r--r--", nullptr},
     {"./usr/share/applications/lumivortex-settings.desktop", "-rw-r--r--", nullptr},
+    {"./usr/share/applications/screensavers/lumivortex-saver.desktop", "-rw-r--r--", nullptr},
     {"./usr/share/icons/hicolor/scalable/apps/lumivortex.svg", "-rw-r--r--", nullptr},
     {"./usr/share/icons/hicolor/48x48/apps/lumivortex.png", "-rw-r--r--", nullptr},
     {"./usr/share/metainfo/lumivortex.metainfo.xml", "-rw-r--r--", nullptr},
@@ -141,6 +159,23 @@ TEST(Package, InstallsRunsWithoutADisplayAndRemovesWithoutTrace)
     out.clear();
     EXPECT_EQ(run_command({root.file("usr/bin/lumivortex-saver"), "--version"}, "", 10, &out), 0);
     EXPECT_EQ(out, "lumivortex-saver " LUMIVORTEX_VERSION "\n");
+
+    // MATE's and Xfce's screen savers list the hack by this entry, in the
+    // form of XScreenSaver's own hacks; its programs exist in the package.
+    std::map<std::string, std::string> entry =
+        desktop_entry(root.read("usr/share/applications/screensavers/lumivortex-saver.desktop"));
+    const std::pair<const char*, const char*> keys[] = {
+        {"Type", "Application"},
+        {"Name", "Lumivortex"},
+        {"Exec", "/usr/libexec/xscreensaver/lumivortex-saver --root"},
+        {"TryExec", "/usr/libexec/xscreensaver/lumivortex-saver"},
+        {"Categories", "Screensaver;"},
+        {"OnlyShowIn", "MATE;XFCE;"},
+    };
+    for (const auto& key : keys)
+        EXPECT_EQ(entry[key.first], key.second) << key.first;
+    EXPECT_NE(entry["Comment"], "");
+    EXPECT_EQ(access(root.file(entry["TryExec"].substr(1)).c_str(), X_OK), 0) << entry["TryExec"];
 
     // man reports roff problems on its standard error; the page itself is thrown away.
     for (const char* page : {"lumivortex.6.gz", "lumivortex-saver.6.gz"}) {

@@ -36,6 +36,16 @@ TEST(Pacing, TimeStepOfEachRoleAndElapsedTime)
         EXPECT_NEAR(time_step(c.pacing, c.pending_ticks, c.elapsed_ns), c.ticks, 1e-5) << c.name;
 }
 
+TEST(Pacing, AFullScreenStepTakesAQuarterSecondOfTicksAtMost)
+{
+    // By hand: a quarter of the rate, truncated; 60 Hz without a rate.
+    const struct {
+        int refresh_rate, most;
+    } cases[] = {{60, 15}, {75, 18}, {144, 36}, {0, 15}, {-1, 15}, {2, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(most_ticks_per_step(c.refresh_rate), c.most) << c.refresh_rate << " Hz";
+}
+
 struct PeriodCase {
     const char* name;
     Pacing pacing;

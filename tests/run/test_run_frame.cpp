@@ -1,5 +1,5 @@
 // The step every window and output takes: its first frame as prepared, then
-// time by its pacing; and the rebuild at a new size.
+// time by its pacing; the restart from the start; and the rebuild at a new size.
 #include <gtest/gtest.h>
 
 #include <allegro.h>
@@ -90,6 +90,57 @@ TEST_F(RunFrame, ARebuildAtANewSizeMovesOnByTheTimeSinceTheLastFrame)
     run_frame(run, START_NS + 200 * MS);
     EXPECT_NEAR(run->plasma.source_phase_x[0], phase_after(run, phase, 12.0), 1e-4);
     finish(run);
+}
+
+TEST_F(RunFrame, ARestartStartsTheAnimationAgainAndKeepsWhatWasPrepared)
+{
+    // Everything that moves, moving: the roll, the funky palette's colour
+    // waves, and an intensity that rises over two seconds.
+    const Pacing pacings[] = {RealTimePacing, PreviewPacing};
+    for (Pacing pacing : pacings) {
+        Settings s;
+        construct_settings(&s);
+        assign_settings(&s, &default_settings);
+        s.ImageSource = NoImage;
+        s.PaletteSource = FunkyPalette;
+        s.IntensityRiseTime = 2.0f;
+        s.FullIntensityWrap = 0;
+        s.GlobalSpeed = 1.0f;
+        s.GlobalPlasmaSpeed = 1.0f;
+        PlasmaRun* run = create_plasma_run(&s);
+        ASSERT_TRUE(reshape_run(run, 40, 30));
+        const PlasmaState start = run->plasma;
+        BITMAP* prepared = run->display.draw_target;
+        start_frame_clock(&run->clock, pacing, START_NS);
+        for (int k = 0; k < 40; k++)
+            run_frame(run, START_NS + k * 100 * MS);
+        ASSERT_NE(run->plasma.source_phase_x[0], start.source_phase_x[0]);
+        ASSERT_NE(run->plasma.roll, start.roll);
+        ASSERT_NE(run->plasma.colour_wave_phase[0], start.colour_wave_phase[0]);
+        ASSERT_NE(run->plasma.current_intensity, start.current_intensity);
+
+        int64_t restarted = START_NS + 5000 * MS;
+        restart_run(run, restarted);
+        // The next frame is the first one again, drawn as prepared.
+        run_frame(run, restarted + 700 * MS);
+        for (int n = 0; n < 4; n++) {
+            EXPECT_EQ(run->plasma.source_phase_x[n], start.source_phase_x[n]) << n;
+            EXPECT_EQ(run->plasma.source_phase_y[n], start.source_phase_y[n]) << n;
+        }
+        EXPECT_EQ(run->plasma.roll, start.roll);
+        for (int i = 0; i < 3; i++)
+            EXPECT_EQ(run->plasma.colour_wave_phase[i], start.colour_wave_phase[i]) << i;
+        EXPECT_EQ(run->plasma.current_intensity, start.current_intensity);
+        EXPECT_EQ(run->plasma.intensity_accumulator, start.intensity_accumulator);
+        EXPECT_EQ(run->display.draw_target, prepared) << "nothing is built again";
+        EXPECT_TRUE(run->built);
+        // And time moves on from there as from a start: 100 ms, 6 ticks.
+        float phase = run->plasma.source_phase_x[0];
+        run_frame(run, restarted + 800 * MS);
+        double ticks = pacing == PreviewPacing ? 1.111111 : 6.0;
+        EXPECT_NEAR(run->plasma.source_phase_x[0], phase_after(run, phase, ticks), 1e-4);
+        finish(run);
+    }
 }
 
 }  // namespace
