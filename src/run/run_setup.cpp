@@ -13,6 +13,7 @@
 #include "colour/colour_table.h"
 #include "display/depths.h"
 #include "fullscreen/display_setup.h"
+#include "fullscreen/mode_limits.h"
 #include "fullscreen/screen_alias.h"
 #include "fullscreen/tick_timers.h"
 #include "image/image_file_loader.h"
@@ -119,7 +120,15 @@ bool prepare_display(PlasmaRun* run, bool full_screen, int width, int height, in
                 early->width = wanted.width;
                 early->height = wanted.height;
             }
-            early->started = early->width > 0 && early->height > 0 && start_side_work(run->pool, build_early_tables, early);
+            // Only a mode the screen can hold is worth the work: a custom
+            // size far beyond it is refused by the mode set, which would then
+            // wait for tables no run will use.
+            int desktop_width = 0, desktop_height = 0;
+            bool likely = screen_size_is_possible(wanted.width, wanted.height) &&
+                          get_desktop_resolution(&desktop_width, &desktop_height) == 0 &&
+                          wanted.width <= desktop_width && wanted.height <= desktop_height;
+            early->started = likely && early->width > 0 && early->height > 0 &&
+                             start_side_work(run->pool, build_early_tables, early);
         }
         if (!choose_and_set_mode(&display, &run->control, &s, wanted, &w, &h, &d))
             return false;
