@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -293,6 +294,16 @@ TEST(DesktopWallpaperFile, WallpaperNamedByFehIsShown)
     EXPECT_EQ(run.end_with_input(), 0);
 }
 
+// A round trip through the server: what another client sent before it
+// (xdotool's key) has been handed out by the time it returns.
+void sync_with_server(const std::string& display)
+{
+    if (Display* d = XOpenDisplay(display.c_str())) {
+        XSync(d, False);
+        XCloseDisplay(d);
+    }
+}
+
 // A small rectangle of the screen, read without fetching the whole of it.
 uint32_t screen_pixel(const std::string& display, int x, int y)
 {
@@ -309,7 +320,10 @@ uint32_t screen_pixel(const std::string& display, int x, int y)
 
 // A small image zoomed to a large screen makes a long conversion; the fitted
 // image stands on the screen while it runs. A key pressed as soon as it shows
-// must end the run without a single frame drawn.
+// must end the run without a single frame drawn. The conversion takes a few
+// tens of milliseconds, less than a key takes to arrive, so the run is held
+// (SIGSTOP) from the moment the image shows until the key is queued for it:
+// it then meets the key in the conversion's next check.
 TEST(LargeImageConversion, KeyDuringConversionEndsBeforeTheFirstFrame)
 {
     const int SW = 4096, SH = 3072;
@@ -337,8 +351,11 @@ TEST(LargeImageConversion, KeyDuringConversionEndsBeforeTheFirstFrame)
             modulated = modulated || ((c & 0xFFFF00) == (COLOUR & 0xFFFF00) && c != COLOUR);
         if (!shown && p == COLOUR && q == COLOUR) {
             shown = true;
+            ASSERT_EQ(kill(run.process.pid, SIGSTOP), 0);
             key_at = now_seconds();
             run_command({"xdotool", "key", "space"}, run.server.display);
+            sync_with_server(run.server.display);
+            ASSERT_EQ(kill(run.process.pid, SIGCONT), 0);
         }
     }
     ASSERT_TRUE(shown) << "the fitted image never showed";
