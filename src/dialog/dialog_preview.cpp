@@ -8,6 +8,7 @@
 #include "display/library_start.h"
 #include "image/image_source.h"
 #include "run/run_frame.h"
+#include "run/stage_times.h"
 #include "system/monotonic_clock.h"
 #include "x11/window_frame.h"
 
@@ -19,6 +20,7 @@ struct DialogPreview {
     bool library_ours;         // the preview started the library and ends it
     bool paused;
     long builds;
+    bool first_frame_marked;  // the stage figures count the first frame only
 };
 
 namespace {
@@ -106,6 +108,10 @@ bool draw_preview(void* context, uint32_t* pixels, int width, int height, int st
     int w = frame->w < width ? frame->w : width, h = frame->h < height ? frame->h : height;
     for (int y = 0; y < h; y++)
         memcpy((unsigned char*)pixels + (size_t)y * stride, frame->line[y], (size_t)w * 4);
+    if (!p->first_frame_marked) {
+        p->first_frame_marked = true;
+        mark_stage("first preview frame");
+    }
     return true;
 }
 

@@ -232,6 +232,10 @@ std::vector<std::string> SwaySession::as_user(const std::vector<std::string>& ar
                              "XDG_RUNTIME_DIR=" + runtime_dir, "XDG_CONFIG_HOME=" + folder + "/config"});
     if (!swaysock.empty())
         full.push_back("SWAYSOCK=" + swaysock);
+    // A sanitized build's clients keep the options the tests run under.
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        if (const char* value = getenv(name))
+            full.push_back(std::string(name) + "=" + value);
     if (wayland && !wayland_display.empty())
         full.push_back("WAYLAND_DISPLAY=" + wayland_display);
     full.insert(full.end(), extra_env.begin(), extra_env.end());
