@@ -5,6 +5,7 @@
 
 #include "colour/colour_space.h"
 #include "settings/settings.h"
+#include "system/large_buffers.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ bool allocate_colour_space_image(ColourSpaceImage* image, int width, int height)
     if (words > INT_MAX / (long long)sizeof(uint32_t))
         return false;
     // At least one word, so that an empty image is still a valid record.
-    uint32_t* pixels = (uint32_t*)malloc(words > 0 ? (size_t)words * sizeof(uint32_t) : sizeof(uint32_t));
+    uint32_t* pixels = (uint32_t*)allocate_large(words > 0 ? (size_t)words * sizeof(uint32_t) : sizeof(uint32_t));
     if (!pixels)
         return false;
     image->pixels = pixels;
@@ -79,8 +80,8 @@ bool allocate_image_planes(ColourSpaceImage* image, const Settings* s, int colou
         return false;
     const size_t count = (size_t)image->width * (size_t)image->height;
     const size_t bytes = (count > 0 ? count : 1) * sizeof(uint16_t);
-    image->hue_parts = (uint16_t*)malloc(bytes);
-    image->channels12 = (uint16_t*)malloc(bytes);
+    image->hue_parts = (uint16_t*)allocate_large(bytes);
+    image->channels12 = (uint16_t*)allocate_large(bytes);
     if (!image->hue_parts || !image->channels12) {
         free_planes(image);
         return false;

@@ -274,19 +274,28 @@ struct SharedRead {
     bool attached = false;
 };
 
-// Null when the server has no MIT-SHM, or it fails (a remote display);
-// the caller then reads the ordinary way. Errors go to the trap in place.
-XImage* read_shared(Display* display, Window root, int width, int height, SharedRead* shared)
+// The rows a shared read takes at a time. One segment of this size serves
+// the whole screen, band after band: its pages are written fresh only once
+// on each side, where a segment the size of the screen has thousands of
+// them to fault in both processes.
+constexpr size_t BAND_BYTES = size_t{1} << 20;
+
+// An image `width` wide over a segment of a band's rows; null when the
+// server has no MIT-SHM, or it fails (a remote display), and the caller then
+// reads the ordinary way. Errors go to the trap in place.
+XImage* attach_shared(Display* display, int width, int height, SharedRead* shared)
 {
     if (!XShmQueryExtension(display))
         return nullptr;
     int screen = DefaultScreen(display);
     XImage* image = XShmCreateImage(display, DefaultVisual(display, screen), (unsigned)DefaultDepth(display, screen),
-                                    ZPixmap, nullptr, &shared->segment, (unsigned)width, (unsigned)height);
+                                    ZPixmap, nullptr, &shared->segment, (unsigned)width, 1);
     if (!image)
         return nullptr;
     shared->image = image;
-    shared->segment.shmid = shmget(IPC_PRIVATE, (size_t)image->bytes_per_line * (size_t)height, IPC_CREAT | 0600);
+    const size_t row = (size_t)image->bytes_per_line;
+    image->height = (int)std::max<size_t>(1, std::min<size_t>((size_t)height, BAND_BYTES / std::max<size_t>(row, 1)));
+    shared->segment.shmid = shmget(IPC_PRIVATE, row * (size_t)image->height, IPC_CREAT | 0600);
     if (shared->segment.shmid < 0)
         return nullptr;
     void* memory = shmat(shared->segment.shmid, nullptr, 0);
@@ -305,7 +314,41 @@ XImage* read_shared(Display* display, Window root, int width, int height, Shared
         return nullptr;
     }
     shared->attached = true;
-    return XShmGetImage(display, root, image, 0, 0, AllPlanes) ? image : nullptr;
+    return image;
+}
+
+// The root's first `height` rows into `bitmap`, band by band through the
+// shared segment; false when a read fails.
+bool read_shared_bands(Display* display, Window root, int height, SharedRead* shared, BITMAP* bitmap)
+{
+    XImage* image = shared->image;
+    const int band = image->height;
+    int screen = DefaultScreen(display);
+    for (int y = 0; y < height; y += band) {
+        image->height = std::min(band, height - y);
+        if (!XShmGetImage(display, root, image, 0, y, AllPlanes) || capture_error) {
+            image->height = band;
+            return false;
+        }
+        copy_into_bitmap(display, image, DefaultVisual(display, screen), DefaultColormap(display, screen), bitmap, 0,
+                         y);
+    }
+    image->height = band;
+    return true;
+}
+
+// The root's top-left width x height through the socket, into `bitmap`.
+bool read_plain(Display* display, Window root, int width, int height, BITMAP* bitmap)
+{
+    XImage* image = XGetImage(display, root, 0, 0, (unsigned)width, (unsigned)height, AllPlanes, ZPixmap);
+    XSync(display, False);
+    if (!image)
+        return false;
+    int screen = DefaultScreen(display);
+    if (!capture_error)
+        copy_into_bitmap(display, image, DefaultVisual(display, screen), DefaultColormap(display, screen), bitmap, 0, 0);
+    XDestroyImage(image);
+    return !capture_error;
 }
 
 void release_shared(Display* display, SharedRead* shared)
@@ -376,25 +419,16 @@ bool capture_desktop(BITMAP* bitmap)
     capture_error = 0;
     XErrorHandler previous = XSetErrorHandler(note_capture_error);
     SharedRead shared;
-    XImage* image = nullptr;
+    bool read = false;
     if (width > 0 && height > 0 && root_readable(display, root)) {
-        image = read_shared(display, root, width, height, &shared);
-        if (!image)
-            image = XGetImage(display, root, 0, 0, width, height, AllPlanes, ZPixmap);
+        if (attach_shared(display, width, height, &shared))
+            read = read_shared_bands(display, root, height, &shared, bitmap);
+        if (!read && !capture_error)
+            read = read_plain(display, root, width, height, bitmap);
     }
-    XSync(display, False);
-    // The shared image goes with its segment; an ordinary one here.
-    XImage* own = image != shared.image ? image : nullptr;
-    if (capture_error)
-        image = nullptr;
-    if (image)
-        copy_into_bitmap(display, image, DefaultVisual(display, screen), DefaultColormap(display, screen), bitmap, 0,
-                         0);
-    if (own)
-        XDestroyImage(own);
     release_shared(display, &shared);
     XSync(display, False);
     XSetErrorHandler(previous);
     XCloseDisplay(display);
-    return image != nullptr;
+    return read && !capture_error;
 }

@@ -5,6 +5,7 @@
 
 #include "desktop/desktop_capture.h"
 #include "desktop/wallpaper.h"
+#include "display/large_bitmap.h"
 #include "fullscreen/display_setup.h"
 #include "image/image_file_loader.h"
 #include "image/image_source.h"
@@ -14,7 +15,7 @@ namespace {
 
 BITMAP* copy_of(BITMAP* b)
 {
-    BITMAP* copy = create_bitmap_ex(bitmap_color_depth(b), b->w, b->h);
+    BITMAP* copy = create_large_bitmap(bitmap_color_depth(b), b->w, b->h);
     if (copy)
         blit(b, copy, 0, 0, 0, 0, b->w, b->h);
     return copy;
@@ -105,7 +106,7 @@ bool capture_source_desktop(SourceImage* source, bool root_picture = false)
     int depth = get_desktop_depth();
     if (width <= 0 || height <= 0 || depth == 0)
         return !root_picture && stand_in_for_desktop(source);
-    source->source_image = create_bitmap_ex(depth, width, height);
+    source->source_image = create_large_bitmap(depth, width, height);
     if (!source->source_image)
         return false;
     if (!(root_picture ? capture_root_pixmap(source->source_image) : capture_desktop(source->source_image))) {
@@ -143,7 +144,7 @@ void capture_desktop_now(SourceImage* source)
     int width = 0, height = 0;
     get_desktop_size(&width, &height);
     int depth = get_desktop_depth();
-    BITMAP* picture = width > 0 && height > 0 && depth != 0 ? create_bitmap_ex(depth, width, height) : nullptr;
+    BITMAP* picture = width > 0 && height > 0 && depth != 0 ? create_large_bitmap(depth, width, height) : nullptr;
     if (picture && capture_desktop(picture)) {
         source->kept_desktop = picture;
         return;

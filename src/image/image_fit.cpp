@@ -2,6 +2,7 @@
 // cropped or padded.
 #include <algorithm>
 
+#include "display/large_bitmap.h"
 #include "image/image_source.h"
 #include "plasma/centring.h"
 #include "settings/settings.h"
@@ -42,7 +43,7 @@ void fill_area(BITMAP* bitmap, int x0, int y0, int x1, int y1, int colour)
 // image is copied next: fresh memory is written once, one row at a time.
 BITMAP* new_bitmap_around(int depth, int width, int height, int colour, Area image)
 {
-    BITMAP* bitmap = create_bitmap_ex(depth, width, height);
+    BITMAP* bitmap = create_large_bitmap(depth, width, height);
     if (!bitmap)
         return nullptr;
     fill_area(bitmap, 0, 0, width, image.y0, colour);

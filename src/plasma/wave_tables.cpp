@@ -9,6 +9,7 @@
 #include "plasma/wave_numbers.h"
 #include "plasma/wave_values.h"
 #include "settings/settings.h"
+#include "system/large_buffers.h"
 
 namespace {
 
@@ -106,14 +107,14 @@ bool build_wave_tables(PlasmaState* plasma, const Settings* settings, int width,
 
     float scale = wave_table_scale(plasma->half_height, s.GlobalPlasmaSeedMultiplier);
 
-    plasma->plasma_field = (uint8_t*)std::malloc(samples);
+    plasma->plasma_field = (uint8_t*)allocate_large(samples);
     if (!plasma->plasma_field)
         return false;
 
-    plasma->distance_table = (uint8_t*)std::malloc(4 * samples);
+    plasma->distance_table = (uint8_t*)allocate_large(4 * samples);
     if (!plasma->distance_table)
         return false;
-    plasma->sine_table = (uint8_t*)std::malloc(4 * samples);
+    plasma->sine_table = (uint8_t*)allocate_large(4 * samples);
     if (!plasma->sine_table)
         return false;
     fill_wave_tables(plasma->distance_table, plasma->sine_table, plasma->half_width, plasma->half_height,

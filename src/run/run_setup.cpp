@@ -12,6 +12,7 @@
 #include "colour/colour_space_image.h"
 #include "colour/colour_table.h"
 #include "display/depths.h"
+#include "display/large_bitmap.h"
 #include "fullscreen/display_setup.h"
 #include "fullscreen/mode_limits.h"
 #include "fullscreen/screen_alias.h"
@@ -164,7 +165,7 @@ bool prepare_display(PlasmaRun* run, bool full_screen, int width, int height, in
         if (display.back_buffer_is_screen_buffer)
             wait_for_screen_sent();
         if (!display.draw_target)
-            display.draw_target = create_bitmap_ex(d, w, h);
+            display.draw_target = create_large_bitmap(d, w, h);
         if (!display.draw_target) {
             if (!full_screen) {
                 if (source->source_image)

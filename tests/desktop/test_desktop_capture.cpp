@@ -92,6 +92,47 @@ const CaptureCase CASES[] = {
 
 INSTANTIATE_TEST_SUITE_P(Depths, DesktopCapture, ::testing::ValuesIn(CASES));
 
+// Each pixel of a screen up to 4096 x 4096 its own colour.
+uint32_t unique_pattern(int x, int y)
+{
+    return ((uint32_t)(x & 255) << 16) | ((uint32_t)(y & 255) << 8) | (uint32_t)((x >> 8) << 4 | (y >> 8));
+}
+
+// A screen of more rows than one shared read takes (about 1 MiB of them):
+// every band lands on its own rows, the last and shorter one too, with or
+// without MIT-SHM.
+TEST(DesktopCaptureInBands, ReadsEveryRowOfATallScreen)
+{
+    if (!system_driver)
+        ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0);
+    for (bool shared_memory : {true, false}) {
+        SCOPED_TRACE(shared_memory ? "MIT-SHM" : "no MIT-SHM");
+        const int width = 1000, height = 700;  // 4000-byte rows: bands of 262 rows, the last of 176
+        XvfbServer server(width, height, 24, shared_memory);
+        ASSERT_TRUE(server.ok());
+        ASSERT_TRUE(paint_root(server.display, unique_pattern));
+        Capture shown = capture_window(server.display);
+        ASSERT_TRUE(shown.ok());
+        setenv("DISPLAY", server.display.c_str(), 1);
+        BITMAP* bitmap = create_bitmap_ex(32, width, height);
+        clear_to_color(bitmap, makecol32(255, 0, 255));
+        const std::set<long> segments_before = shm_segment_ids();
+        ASSERT_TRUE(capture_desktop(bitmap));
+        EXPECT_EQ(shm_segments_left_by({(int)getpid()}, segments_before), "");
+        int wrong = 0;
+        for (int y = 0; y < height; y++)
+            for (int x = 0; x < width; x++) {
+                const int p = getpixel(bitmap, x, y);
+                const uint32_t got = (uint32_t)(getr32(p) << 16 | getg32(p) << 8 | getb32(p));
+                wrong += got != (shown.at(x, y) & 0xffffffu);
+            }
+        EXPECT_EQ(shown.at(999, 699) & 0xffffffu, unique_pattern(999, 699));
+        EXPECT_EQ(wrong, 0);
+        destroy_bitmap(bitmap);
+        unsetenv("DISPLAY");
+    }
+}
+
 TEST(DesktopCaptureWithoutDisplay, ReportsNothing)
 {
     unsetenv("DISPLAY");
