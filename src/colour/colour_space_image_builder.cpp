@@ -94,10 +94,8 @@ void build_rows(void* arg, int begin, int end)
         split_image_rows(b.image, begin, end);
 }
 
-}  // namespace
-
-bool build_colour_space_image(ColourSpaceImage* image, const Settings* s, BITMAP* bitmap, const RGB* palette,
-                              CancelTest cancel, const RowWork* work)
+bool build_image(ColourSpaceImage* image, const Settings* s, BITMAP* bitmap, const RGB* palette, bool packed_already,
+                 CancelTest cancel, const RowWork* work)
 {
     if (!allocate_colour_space_image(image, bitmap->w, bitmap->h))
         return false;
@@ -107,7 +105,7 @@ bool build_colour_space_image(ColourSpaceImage* image, const Settings* s, BITMAP
     b.colour_space = s->UseColorSpace;
     b.planes = allocate_image_planes(image, s, b.colour_space);
     const int depth = bitmap_color_depth(bitmap);
-    b.packed_already = depth == 32 && _rgb_r_shift_32 == 16 && _rgb_g_shift_32 == 8 && _rgb_b_shift_32 == 0;
+    b.packed_already = packed_already;
     if (depth == 8) {
         // Without a palette of its own an indexed bitmap is read through the current one.
         if (palette)
@@ -129,4 +127,20 @@ bool build_colour_space_image(ColourSpaceImage* image, const Settings* s, BITMAP
         split_image_rows(image, done, bitmap->h);
     bmp_unwrite_line(bitmap);
     return true;
+}
+
+}  // namespace
+
+bool build_colour_space_image(ColourSpaceImage* image, const Settings* s, BITMAP* bitmap, const RGB* palette,
+                              CancelTest cancel, const RowWork* work)
+{
+    const bool packed_already = bitmap_color_depth(bitmap) == 32 && _rgb_r_shift_32 == 16 && _rgb_g_shift_32 == 8 &&
+                                _rgb_b_shift_32 == 0;
+    return build_image(image, s, bitmap, palette, packed_already, cancel, work);
+}
+
+bool build_colour_space_image_from_packed(ColourSpaceImage* image, const Settings* s, BITMAP* bitmap,
+                                          CancelTest cancel, const RowWork* work)
+{
+    return bitmap_color_depth(bitmap) == 32 && build_image(image, s, bitmap, nullptr, true, cancel, work);
 }

@@ -30,5 +30,10 @@ int for_rows_until_cancelled(const RowWork* work, int rows, CancelTest cancel, v
 
 bool build_colour_space_image(ColourSpaceImage* image, const Settings* s, BITMAP* bitmap, const RGB* palette,
                               CancelTest cancel, const RowWork* work = nullptr);
+// The same for a 32 bpp bitmap known to hold 0x00RRGGBB pixels: it reads
+// nothing of the library's pixel layout, which a mode set on another thread
+// may be changing meanwhile. False for any other depth.
+bool build_colour_space_image_from_packed(ColourSpaceImage* image, const Settings* s, BITMAP* bitmap,
+                                          CancelTest cancel, const RowWork* work = nullptr);
 bool build_builtin_pattern(ColourSpaceImage* image, const Settings* s, int width, int height, CancelTest cancel,
                            const RowWork* work = nullptr);

@@ -5,6 +5,7 @@
 #include <xalleg.h>
 #include <atomic>
 #include <climits>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -147,4 +148,41 @@ int change_gfx_mode(int card, int width, int height)
     if (result == 0)
         mark_own_segments_for_removal();
     return result;
+}
+
+int install_keyboard_without_compose()
+{
+    // Read by Xlib's input method only while it opens, on this thread;
+    // the process's own value comes back at once.
+    const char* before = getenv("XCOMPOSEFILE");
+    const std::string kept = before ? before : "";
+    setenv("XCOMPOSEFILE", "/dev/null", 1);
+    int result = install_keyboard();
+    if (before)
+        setenv("XCOMPOSEFILE", kept.c_str(), 1);
+    else
+        unsetenv("XCOMPOSEFILE");
+    return result;
+}
+
+Shifts32 expect_screen_pixel_layout()
+{
+    const Shifts32 before{_rgb_r_shift_32, _rgb_g_shift_32, _rgb_b_shift_32};
+    // A mode set on another visual brings its own layout, and the image is
+    // rewritten to it then, as before.
+    if (x11_running()) {
+        _rgb_r_shift_32 = 16;
+        _rgb_g_shift_32 = 8;
+        _rgb_b_shift_32 = 0;
+    }
+    return before;
+}
+
+void keep_pixel_layout_of_depth(int depth, Shifts32 before)
+{
+    if (depth == 32)
+        return;
+    _rgb_r_shift_32 = before.red;
+    _rgb_g_shift_32 = before.green;
+    _rgb_b_shift_32 = before.blue;
 }

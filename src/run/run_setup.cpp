@@ -13,6 +13,7 @@
 #include "colour/colour_table.h"
 #include "display/depths.h"
 #include "display/large_bitmap.h"
+#include "fullscreen/allegro_x11.h"
 #include "fullscreen/display_setup.h"
 #include "fullscreen/mode_limits.h"
 #include "fullscreen/screen_alias.h"
@@ -55,23 +56,43 @@ bool prepare_colours(PlasmaRun* run, int depth)
 
 namespace {
 
-// Wave tables built beside the mode set, at the size the plasma will most
-// likely have (the wanted mode's); they depend on nothing else the mode
-// brings.
-struct EarlyTables {
+// Work done beside the mode set, on the pool's other thread, for the size
+// the plasma will most likely have (the wanted mode's): the wave tables,
+// which depend on nothing else the mode brings, and when the source image is
+// already that size in 0x00RRGGBB pixels (a desktop read from a screen of
+// the wanted size), its conversion, which then depends on nothing either.
+struct EarlyWork {
     PlasmaRun* run;
     int width, height;
     bool started, built;
+    bool convert, converted;
 };
 
-void build_early_tables(void* arg, int, int)
+void do_early_work(void* arg, int, int)
 {
-    EarlyTables* t = static_cast<EarlyTables*>(arg);
-    const RowWork work = row_work_on(t->run->pool);
-    t->built = build_wave_tables(&t->run->plasma, &t->run->settings, t->width, t->height, &work);
+    EarlyWork* e = static_cast<EarlyWork*>(arg);
+    const RowWork work = row_work_on(e->run->pool);
+    e->built = build_wave_tables(&e->run->plasma, &e->run->settings, e->width, e->height, &work);
+    // Only a close already asked for stops it: the library's input is the
+    // set-up thread's alone.
+    if (e->convert)
+        e->converted = build_colour_space_image_from_packed(&e->run->image_record, &e->run->settings,
+                                                            e->run->source.source_image,
+                                                            stop_on_request(&e->run->control), &work);
 }
 
-bool prepare_display(PlasmaRun* run, bool full_screen, int width, int height, int depth, EarlyTables* early)
+// The source image can be converted before the mode set: it already has
+// the plasma's size, and its pixels need no reading through the library's
+// layout, which the mode set may change.
+bool convertible_early(const SourceImage* source, int width, int height)
+{
+    BITMAP* image = source->source_image;
+    const PixelLayout& layout = source->source_pixel_layout;
+    return image && image->w == width && image->h == height && bitmap_color_depth(image) == 32 &&
+           layout.depth == 32 && layout.red_shift == 16 && layout.green_shift == 8 && layout.blue_shift == 0;
+}
+
+bool prepare_display(PlasmaRun* run, bool full_screen, int width, int height, int depth, EarlyWork* early)
 {
     const Settings& s = run->settings;
     DisplayState& display = run->display;
@@ -95,6 +116,10 @@ bool prepare_display(PlasmaRun* run, bool full_screen, int width, int height, in
 
     display.effective_rendering_type = full_screen ? s.RenderingType : DoubleBuffered;
 
+    // Read in the layout the mode set will most likely bring, the picture
+    // is copied by rows, and neither rewritten after it nor kept from being
+    // converted beside it.
+    const Shifts32 library_layout = full_screen ? expect_screen_pixel_layout() : Shifts32{};
     if (!acquire_source_image(source, &run->control, &s))
         return false;
     mark_stage("image acquired");
@@ -128,12 +153,30 @@ bool prepare_display(PlasmaRun* run, bool full_screen, int width, int height, in
             bool likely = screen_size_is_possible(wanted.width, wanted.height) &&
                           get_desktop_resolution(&desktop_width, &desktop_height) == 0 &&
                           wanted.width <= desktop_width && wanted.height <= desktop_height;
+            early->convert = likely && convertible_early(source, early->width, early->height);
             early->started = likely && early->width > 0 && early->height > 0 &&
-                             start_side_work(run->pool, build_early_tables, early);
+                             start_side_work(run->pool, do_early_work, early);
         }
-        if (!choose_and_set_mode(&display, &run->control, &s, wanted, &w, &h, &d))
+        if (!choose_and_set_mode(&display, &run->control, &s, wanted, &w, &h, &d)) {
+            keep_pixel_layout_of_depth(0, library_layout);
             return false;
+        }
+        keep_pixel_layout_of_depth(d, library_layout);
         mark_stage("mode set");
+        // The fit is about to rewrite or replace the image the conversion
+        // reads: it waits for it (and the words go, made for another image).
+        if (early && early->started && early->convert) {
+            const int side = s.ConfineEverythingToSquare ? std::min(w, h) : 0;
+            const PixelLayout now = current_pixel_layout(32);
+            const PixelLayout& then = source->source_pixel_layout;
+            if ((side ? side != early->width || side != early->height : w != early->width || h != early->height) ||
+                now.red_shift != then.red_shift || now.green_shift != then.green_shift ||
+                now.blue_shift != then.blue_shift) {
+                finish_side_work(run->pool);
+                early->convert = early->converted = false;
+                release_colour_space_image(&run->image_record);
+            }
+        }
     }
 
     if (source->source_image && !fit_image(source, &s, w, h))
@@ -294,16 +337,23 @@ void take_last_steps(void* arg, int begin, int end)
 
 bool start_run(PlasmaRun* run, bool full_screen, int width, int height, int depth)
 {
-    EarlyTables early{run, 0, 0, false, false};
+    EarlyWork early{run, 0, 0, false, false, false, false};
     bool ready = prepare_display(run, full_screen, width, height, depth, full_screen ? &early : nullptr);
     LastSteps steps{run, preparation_cancel(run, full_screen), std::this_thread::get_id(), 0, 0, false, false};
     if (ready) {
         plasma_size_ahead(run, &steps.width, &steps.height);
         if (early.started) {
-            // The conversion on this thread (its cancel test reads the
-            // library's input), beside the tables begun before the mode set.
-            take_last_steps(&steps, 0, 1);
+            // Unless it was converted beside the mode set, the conversion on
+            // this thread (its cancel test reads the library's input), beside
+            // the tables begun then.
+            if (!early.convert)
+                take_last_steps(&steps, 0, 1);
             finish_side_work(run->pool);
+            if (early.convert) {
+                steps.converted = early.converted;
+                destroy_bitmap(run->source.source_image);
+                run->source.source_image = nullptr;
+            }
             steps.tables_built = early.built && tables_fit(&run->plasma, steps.width, steps.height);
             if (!steps.tables_built) {
                 free_wave_tables(&run->plasma);

@@ -57,7 +57,8 @@ int run_screensaver(bool library_started, bool open_ini, bool load_settings)
         lowered = true;
     }
 
-    if (install_keyboard() == 0 && install_timer() == 0 && install_mouse() != -1) {
+    if (install_keyboard_without_compose() == 0 && install_timer() == 0 && install_mouse() != -1) {
+        mark_stage("input installed");
         run->control.quit_requested = false;
         set_close_button_callback(on_close_button);
 

@@ -170,6 +170,44 @@ TEST_F(ImageBuilder, ThirtyTwoBitReadsTheLibraryShifts)
     }
 }
 
+// Built beside a mode set that may be changing the library's shifts: the
+// packed form reads 0x00RRGGBB whatever they say, words and planes alike.
+TEST_F(ImageBuilder, PackedFormIgnoresTheLibraryShifts)
+{
+    bitmap = create_bitmap_ex(32, 67, 5);  // a partial vector batch at the end of each row
+    ASSERT_NE(bitmap, nullptr);
+    for (int y = 0; y < bitmap->h; y++)
+        for (int x = 0; x < bitmap->w; x++)
+            ((uint32_t*)bitmap->line[y])[x] = (uint32_t)(x * 3 + y * 50) << 16 | (uint32_t)(255 - x) << 8 | (uint32_t)(x * y & 255);
+    settings.UseColorSpace = ColourSpaceHLS;  // the default: words and planes
+    _rgb_r_shift_32 = 16;
+    _rgb_g_shift_32 = 8;
+    _rgb_b_shift_32 = 0;
+    const std::vector<uint32_t> words = build();
+    ASSERT_NE(image.hue_parts, nullptr);
+    const size_t count = (size_t)bitmap->w * bitmap->h;
+    const std::vector<uint16_t> hue_parts(image.hue_parts, image.hue_parts + count);
+    const std::vector<uint16_t> channels12(image.channels12, image.channels12 + count);
+    for (int shifts : {0, 1}) {
+        _rgb_r_shift_32 = shifts ? 0 : 16;
+        _rgb_b_shift_32 = shifts ? 16 : 0;
+        ColourSpaceImage packed;
+        init_colour_space_image(&packed);
+        ASSERT_TRUE(build_colour_space_image_from_packed(&packed, &settings, bitmap, stop_on_input(&run_control)));
+        EXPECT_EQ(std::vector<uint32_t>(packed.pixels, packed.pixels + count), words);
+        ASSERT_NE(packed.hue_parts, nullptr);
+        EXPECT_EQ(std::vector<uint16_t>(packed.hue_parts, packed.hue_parts + count), hue_parts);
+        EXPECT_EQ(std::vector<uint16_t>(packed.channels12, packed.channels12 + count), channels12);
+        release_colour_space_image(&packed);
+    }
+    BITMAP* other = create_bitmap_ex(16, 4, 4);
+    ColourSpaceImage refused;
+    init_colour_space_image(&refused);
+    EXPECT_FALSE(build_colour_space_image_from_packed(&refused, &settings, other, stop_on_input(&run_control)));
+    release_colour_space_image(&refused);
+    destroy_bitmap(other);
+}
+
 TEST_F(ImageBuilder, EachColourSpaceAndNoneAtAll)
 {
     _rgb_r_shift_32 = 16;

@@ -2,6 +2,8 @@
 // colour wheel, and the sources that give no image at all.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "image_run.h"
 
 namespace {
@@ -27,6 +29,65 @@ TEST(DesktopSource, CapturedDesktopIsModulated)
     run.start();
     EXPECT_TRUE(run.wait_for_screen([&](const Capture& s) { return shows_modulated(s, expected); }, 20.0));
     EXPECT_EQ(run.end_with_input(), 0);
+}
+
+// The screen's picture as a 24-bit BMP file (rows bottom-up, blue first).
+void write_bmp24(const std::string& path, const Capture& c)
+{
+    const int row = (c.width * 3 + 3) & ~3;
+    const uint32_t data = 54, size = data + (uint32_t)(row * c.height);
+    std::string b = "BM";
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; i++) b += (char)(v >> (8 * i) & 255); };
+    auto u16 = [&](uint16_t v) { b += (char)(v & 255); b += (char)(v >> 8); };
+    u32(size), u32(0), u32(data), u32(40), u32((uint32_t)c.width), u32((uint32_t)c.height), u16(1), u16(24);
+    u32(0), u32(size - data), u32(2835), u32(2835), u32(0), u32(0);
+    for (int y = c.height - 1; y >= 0; y--) {
+        for (int x = 0; x < c.width; x++) {
+            const uint32_t p = c.at(x, y);
+            b += (char)(p & 255), b += (char)(p >> 8 & 255), b += (char)(p >> 16 & 255);
+        }
+        b.append((size_t)(row - c.width * 3), '\0');
+    }
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(b.data(), 1, b.size(), f);
+    fclose(f);
+}
+
+// The desktop read at the screen's size is converted beside the mode set;
+// the same picture from a file takes the ordinary way. With still settings
+// in HLS (the default), both draw the very same frame.
+TEST(DesktopSource, DrawsTheFrameOfTheSamePictureFromAFile)
+{
+    ImageRun run;
+    ASSERT_TRUE(run.server.ok());
+    ASSERT_TRUE(paint_root(run.server.display, desktop_pattern));
+    Capture desktop = run.screen();
+    ASSERT_TRUE(desktop.ok());
+    write_bmp24(run.dir.file("desktop.bmp"), desktop);
+    const std::string still =
+        "[PROGRAMSETTINGS]\nUseIdlePriorityClass = 0\n[GLOBALSETTINGS]\nGlobalSpeed = 0\n"
+        "[PLASMASETTINGS]\nGlobalPlasmaSpeed = 0\nPlasmaRollSpeed = 0\n"
+        "[PLASMACOLOURSETTINGS]\nGlobalPlasmaColourSpeed = 0\n[IMAGESETTINGS]\n";
+    const std::string sources[2] = {"ImageSource = 3\n", "ImageSource = 5\nImageFileName = " + run.dir.file("desktop.bmp") + "\n"};
+    Capture frames[2];
+    for (int i = 0; i < 2; i++) {
+        SCOPED_TRACE(sources[i]);
+        run.dir.write("lumivort.ini", still + sources[i]);
+        run.start();
+        // Drawn, and the same a while later: the intensity has finished rising.
+        Capture previous;
+        ASSERT_TRUE(run.wait_for_screen(
+            [&](const Capture& s) {
+                const bool settled = s.differing_pixels(desktop) > 0 && previous.ok() && s.differing_pixels(previous) == 0;
+                previous = s;
+                return settled;
+            },
+            20.0, &frames[i]));
+        EXPECT_EQ(run.end_with_input(), 0);
+    }
+    EXPECT_EQ(frames[0].differing_pixels(frames[1]), 0);
+    EXPECT_GT(frames[0].differing_pixels(desktop), 320 * 240 / 2);
 }
 
 TEST(BuiltInImage, ColourWheelIsShown)
