@@ -12,4 +12,5 @@ struct DisplayState {
     int refresh_rate = 60;  // Hz; 60 when the driver reports none
     bool refresh_rate_guessed = false;
     bool back_buffer_is_screen_buffer = false;  // DoubleBuffered draws into the X11 driver's screen buffer
+    bool present_at_once = false;  // the next frame (the first) goes out without waiting for the retrace
 };

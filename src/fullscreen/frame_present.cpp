@@ -34,7 +34,7 @@ void send_palette(ColourTable* colours)
 void begin_frame(DisplayState* display, ColourTable* colours)
 {
     if (display->effective_rendering_type == StraightToScreen) {
-        if (_wait_for_vsync)
+        if (_wait_for_vsync && !display->present_at_once)
             wait_for_retrace();
         send_screen_palette_if_dirty(colours);
     }
@@ -48,6 +48,8 @@ void begin_frame(DisplayState* display, ColourTable* colours)
 void present_frame(DisplayState* display, ColourTable* colours, FrameTarget target)
 {
     BITMAP* drawn = display->draw_target;
+    const bool at_once = display->present_at_once;
+    display->present_at_once = false;
     if (!drawn)
         return;
     release_bitmap(drawn);
@@ -60,7 +62,7 @@ void present_frame(DisplayState* display, ColourTable* colours, FrameTarget targ
 
     switch (display->effective_rendering_type) {
     case DoubleBuffered:
-        if (_wait_for_vsync)
+        if (_wait_for_vsync && !at_once)
             wait_for_retrace();
         send_screen_palette_if_dirty(colours);
         if (display->back_buffer_is_screen_buffer) {

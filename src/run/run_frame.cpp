@@ -15,7 +15,8 @@ bool run_frame(PlasmaRun* run, int64_t now_ns)
     // at most) and at most one frame; ticks that arrive meanwhile stay
     // pending for the next pass.
     int ticks = full_screen ? run->control.frame_ticks.load() : 0;
-    if (full_screen && ticks <= 0)
+    // The first frame, as prepared, needs no tick: it is shown at once.
+    if (full_screen && ticks <= 0 && !clock->first_frame)
         return false;
     if (!clock->first_frame) {
         int most = most_ticks_per_step(run->display.refresh_rate);
@@ -25,6 +26,8 @@ bool run_frame(PlasmaRun* run, int64_t now_ns)
     }
     if (full_screen)
         run->control.frame_ticks -= ticks;
+    // A frame as prepared is shown as soon as it is drawn.
+    run->display.present_at_once = clock->first_frame;
     clock->first_frame = false;
     clock->last_frame_ns = now_ns;
 
@@ -42,8 +45,8 @@ void restart_run(PlasmaRun* run, int64_t now_ns)
         init_colour_waves(&run->plasma, s);
     reset_intensity(&run->plasma, s, run->display.refresh_rate);
     FrameClock* clock = &run->clock;
-    // As at the start: a window's next frame shows the run as prepared, a
-    // full screen's moves by the ticks that wake it from now on.
+    // A window's next frame shows the run as prepared, as at its start; a
+    // full screen's, drawn at a tick, moves by the ticks that wake it.
     clock->first_frame = clock->pacing != TickPacing;
     clock->last_frame_ns = now_ns;
     if (clock->pacing == TickPacing)

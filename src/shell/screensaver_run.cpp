@@ -103,6 +103,9 @@ void main_loop(PlasmaRun* run)
     int dx, dy;
     get_mouse_mickeys(&dx, &dy);
 
+    // The prepared frame at once, not at the first tick, a period away.
+    if (!should_stop(&run->control) && run_frame(run, monotonic_ns()))
+        count_presented_frame();
     while (!should_stop(&run->control)) {
         wait_for_tick_or_input(&run->control);
         if (run->control.frame_ticks > 0) {

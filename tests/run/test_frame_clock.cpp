@@ -42,16 +42,14 @@ TEST(FrameClock, BooksTenthsByTheClock)
     }
 }
 
-TEST(FrameClock, OnlyAWindowsFirstFrameIsDrawnAsPrepared)
+// The full screen's too: it is shown at once, not at the first tick.
+TEST(FrameClock, EveryRunsFirstFrameIsDrawnAsPrepared)
 {
-    const Pacing WINDOW_PACINGS[] = {PreviewPacing, RealTimePacing};
     FrameClock clock;
-    for (Pacing p : WINDOW_PACINGS) {
+    for (Pacing p : {PreviewPacing, RealTimePacing, TickPacing}) {
         start_frame_clock(&clock, p, START_NS);
         EXPECT_TRUE(clock.first_frame) << p;
     }
-    start_frame_clock(&clock, TickPacing, START_NS);
-    EXPECT_FALSE(clock.first_frame);
 }
 
 }  // namespace
