@@ -91,9 +91,10 @@ bool capture_source_desktop(SourceImage* source, bool root_picture = false)
     if (source->desktop_unreadable)
         return !root_picture && stand_in_for_desktop(source);
     if (source->kept_desktop && !root_picture) {
-        source->source_image = copy_of(source->kept_desktop);
-        if (!source->source_image)
-            return false;
+        // Lent, not copied: the set-up only reads it (or rewrites it to the
+        // pixel layout in force, which the next use then records).
+        source->source_image = source->kept_desktop;
+        source->source_is_kept = true;
         generate_332_palette(source->source_palette);
         set_source_size_from_image(source);
         return true;
@@ -116,8 +117,10 @@ bool capture_source_desktop(SourceImage* source, bool root_picture = false)
     }
     generate_332_palette(source->source_palette);
     set_source_size_from_image(source);
-    if (source->keep_desktop && !root_picture)
-        source->kept_desktop = copy_of(source->source_image);
+    if (source->keep_desktop && !root_picture) {
+        source->kept_desktop = source->source_image;
+        source->source_is_kept = true;
+    }
     return true;
 }
 
@@ -130,6 +133,8 @@ void keep_first_desktop_capture(SourceImage* source)
 
 void forget_desktop_capture(SourceImage* source)
 {
+    if (source->source_is_kept)
+        drop_source_image(source);
     if (source->kept_desktop)
         destroy_bitmap(source->kept_desktop);
     source->kept_desktop = nullptr;

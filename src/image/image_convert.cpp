@@ -7,7 +7,6 @@ bool convert_source_image(ColourSpaceImage* image_record, SourceImage* source, c
     if (!source->source_image)
         return true;
     bool converted = build_colour_space_image(image_record, s, source->source_image, source->source_palette, cancel, work);
-    destroy_bitmap(source->source_image);
-    source->source_image = nullptr;
+    drop_source_image(source);
     return converted;
 }

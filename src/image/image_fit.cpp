@@ -67,7 +67,7 @@ BITMAP* framed_copy(BITMAP* source, int sx, int sy, int x, int y, int w, int h, 
 
 bool replace_source_image(SourceImage* source, BITMAP* fitted)
 {
-    destroy_bitmap(source->source_image);
+    drop_source_image(source);
     source->source_image = fitted;
     return fitted != nullptr;
 }

@@ -31,6 +31,7 @@ struct SourceImage {
 
     bool keep_desktop;
     BITMAP* kept_desktop;      // the first capture, while keep_desktop
+    bool source_is_kept;       // source_image is kept_desktop itself, lent, not owned
     bool desktop_unreadable;   // the screen is not even tried (Wayland)
     bool builtin_for_desktop;  // this run's desktop is the built-in pattern
     bool stand_in_told;        // the stand-in's line is printed once
@@ -73,6 +74,9 @@ bool prepare_image(ColourSpaceImage* image_record, const SourceImage* source, co
 bool convert_source_image(ColourSpaceImage* image_record, SourceImage* source, const Settings* s,
                           CancelTest cancel, const RowWork* work = nullptr);
 void show_image_centred(BITMAP* image, const RGB* palette, bool full_screen, int width, int height, int depth);
+
+// Lets go of source_image: destroyed, unless it is the kept desktop lent to it.
+void drop_source_image(SourceImage* source);
 
 // Rewrites source_image's pixels from source_pixel_layout to the layout in force.
 void match_source_pixel_layout(SourceImage* source);

@@ -106,6 +106,7 @@ bool prepare_display(PlasmaRun* run, bool full_screen, int width, int height, in
 
     SourceImage* source = &run->source;
     source->source_image = nullptr;
+    source->source_is_kept = false;
     init_colour_space_image(&run->image_record);
     source->source_width = source->source_height = source->source_depth = 0;
 
@@ -211,9 +212,7 @@ bool prepare_display(PlasmaRun* run, bool full_screen, int width, int height, in
             display.draw_target = create_large_bitmap(d, w, h);
         if (!display.draw_target) {
             if (!full_screen) {
-                if (source->source_image)
-                    destroy_bitmap(source->source_image);
-                source->source_image = nullptr;
+                drop_source_image(source);
                 return false;
             }
             display.effective_rendering_type = StraightToScreen;
@@ -247,9 +246,7 @@ void release_display(PlasmaRun* run, bool full_screen)
 {
     DisplayState& display = run->display;
     // A source image still here was never converted (set-up ended early).
-    if (run->source.source_image)
-        destroy_bitmap(run->source.source_image);
-    run->source.source_image = nullptr;
+    drop_source_image(&run->source);
     release_colour_space_image(&run->image_record);
 
     release_colour_table(&run->colours);
@@ -351,8 +348,7 @@ bool start_run(PlasmaRun* run, bool full_screen, int width, int height, int dept
             finish_side_work(run->pool);
             if (early.convert) {
                 steps.converted = early.converted;
-                destroy_bitmap(run->source.source_image);
-                run->source.source_image = nullptr;
+                drop_source_image(&run->source);
             }
             steps.tables_built = early.built && tables_fit(&run->plasma, steps.width, steps.height);
             if (!steps.tables_built) {
