@@ -9,10 +9,15 @@
 
 namespace {
 
+// The frames read both planes in step. Where their addresses agree in every
+// low bit (two buffers on huge pages), the pairs of lines compete for the
+// same cache sets; the second plane starts this far off instead.
+const size_t PLANE_STAGGER = 17 * 64;
+
+// Both planes live in one block, which hue_parts holds.
 void free_planes(ColourSpaceImage* image)
 {
     free(image->hue_parts);
-    free(image->channels12);
     image->hue_parts = nullptr;
     image->channels12 = nullptr;
     image->planes_space = 0;
@@ -80,12 +85,12 @@ bool allocate_image_planes(ColourSpaceImage* image, const Settings* s, int colou
         return false;
     const size_t count = (size_t)image->width * (size_t)image->height;
     const size_t bytes = (count > 0 ? count : 1) * sizeof(uint16_t);
-    image->hue_parts = (uint16_t*)allocate_large(bytes);
-    image->channels12 = (uint16_t*)allocate_large(bytes);
-    if (!image->hue_parts || !image->channels12) {
-        free_planes(image);
+    const size_t second = (bytes + 63) / 64 * 64 + PLANE_STAGGER;
+    unsigned char* block = (unsigned char*)allocate_large(second + bytes);
+    if (!block)
         return false;
-    }
+    image->hue_parts = (uint16_t*)block;
+    image->channels12 = (uint16_t*)(block + second);
     image->planes_space = colour_space;
     return true;
 }
