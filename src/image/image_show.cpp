@@ -12,7 +12,10 @@ void show_image_centred(BITMAP* image, const RGB* palette, bool full_screen, int
     if (!full_screen)
         return;
     select_palette(palette);
-    clear_to_color(screen, makecol_depth(depth, 0, 0, 0));
+    // Black only where the picture leaves the screen uncovered: each drawing
+    // on the screen is sent to the server whole.
+    if (x > 0 || y > 0 || image->w < SCREEN_W || image->h < SCREEN_H)
+        clear_to_color(screen, makecol_depth(depth, 0, 0, 0));
     blit(image, screen, 0, 0, x, y, image->w, image->h);
     unselect_palette();
 }

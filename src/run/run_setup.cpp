@@ -92,6 +92,24 @@ bool convertible_early(const SourceImage* source, int width, int height)
            layout.depth == 32 && layout.red_shift == 16 && layout.green_shift == 8 && layout.blue_shift == 0;
 }
 
+// The plasma, once converted, is exactly `width` x `height`: the prepared
+// image's size, or the fitted source's, or without either the draw target's
+// rule (a square only on a square screen).
+bool plasma_fills(const PlasmaRun* run, int width, int height)
+{
+    int w = width, h = height;
+    if (const BITMAP* image = run->source.source_image) {
+        w = image->w;
+        h = image->h;
+    } else if (colour_space_image_valid(&run->image_record)) {
+        w = run->image_record.width;
+        h = run->image_record.height;
+    } else if (run->settings.ConfineEverythingToSquare) {
+        w = h = std::min(width, height);
+    }
+    return w == width && h == height;
+}
+
 bool prepare_display(PlasmaRun* run, bool full_screen, int width, int height, int depth, EarlyWork* early)
 {
     const Settings& s = run->settings;
@@ -198,15 +216,20 @@ bool prepare_display(PlasmaRun* run, bool full_screen, int width, int height, in
     if (!prepare_image(&run->image_record, source, &s, cancel, full_screen, w, h, d, &work))
         return false;
 
+    bool covered = false;
     switch (display.effective_rendering_type) {
     case DoubleBuffered:
         // In full screen the back buffer is, where the driver allows, its own
         // screen buffer: presenting then sends it without copying it first.
         display.draw_target = full_screen ? create_screen_alias() : nullptr;
         display.back_buffer_is_screen_buffer = display.draw_target != nullptr;
-        // What prepare_image showed is read from that buffer: it must have
-        // reached the server before the buffer is cleared.
-        if (display.back_buffer_is_screen_buffer)
+        // A plasma the size of the screen draws every pixel of the first
+        // frame: the screen's buffer keeps what prepare_image showed, and
+        // begin_frame waits for the server before that frame is drawn.
+        covered = display.back_buffer_is_screen_buffer && plasma_fills(run, w, h);
+        // Otherwise what prepare_image showed is read from that buffer: it
+        // must have reached the server before the buffer is cleared.
+        if (display.back_buffer_is_screen_buffer && !covered)
             wait_for_screen_sent();
         if (!display.draw_target)
             display.draw_target = create_large_bitmap(d, w, h);
@@ -218,7 +241,8 @@ bool prepare_display(PlasmaRun* run, bool full_screen, int width, int height, in
             display.effective_rendering_type = StraightToScreen;
             display.draw_target = screen;
         }
-        clear_to_color(display.draw_target, makecol_depth(d, 0, 0, 0));
+        if (!covered)
+            clear_to_color(display.draw_target, makecol_depth(d, 0, 0, 0));
         break;
     case PageFlipped:
     case TripleBuffered:

@@ -90,6 +90,36 @@ TEST(DesktopSource, DrawsTheFrameOfTheSamePictureFromAFile)
     EXPECT_GT(frames[0].differing_pixels(desktop), 320 * 240 / 2);
 }
 
+// A square plasma leaves the screen's sides black, though the desktop was
+// shown there while it was prepared; one as large as the screen covers them.
+TEST(DesktopSource, WhatThePlasmaLeavesIsBlackAndItCoversTheRest)
+{
+    for (bool square : {true, false}) {
+        SCOPED_TRACE(square ? "confined to a square" : "the whole screen");
+        ImageRun run;
+        ASSERT_TRUE(run.server.ok());
+        ASSERT_TRUE(paint_root(run.server.display, desktop_pattern));
+        Capture desktop = run.screen();
+        ASSERT_TRUE(desktop.ok());
+        run.dir.write("lumivort.ini", std::string("[PROGRAMSETTINGS]\nUseIdlePriorityClass = 0\n[IMAGESETTINGS]\n"
+                                                  "ImageSource = 3\n[RENDERINGSETTINGS]\nConfineEverythingToSquare = ") +
+                                          (square ? "1\n" : "0\n"));
+        run.start();
+        // The 240 x 240 square at x = 40: its middle no longer the desktop.
+        Capture shown;
+        ASSERT_TRUE(run.wait_for_screen(
+            [&](const Capture& s) { return s.crop(40, 0, 240, 240).differing_pixels(desktop.crop(40, 0, 240, 240)) > 240 * 240 / 2; },
+            20.0, &shown));
+        const long sides = shown.crop(0, 0, 40, 240).count(0x000000) + shown.crop(280, 0, 40, 240).count(0x000000);
+        if (square) {
+            EXPECT_EQ(sides, 2 * 40 * 240);
+        } else {
+            EXPECT_LT(sides, 2 * 40 * 240 / 2);
+        }
+        EXPECT_EQ(run.end_with_input(), 0);
+    }
+}
+
 TEST(BuiltInImage, ColourWheelIsShown)
 {
     // Unmodulated: red at the centre, the hue turning around it; in 8 bpp
