@@ -103,8 +103,9 @@ uint32_t unique_pattern(int x, int y)
 // without MIT-SHM.
 TEST(DesktopCaptureInBands, ReadsEveryRowOfATallScreen)
 {
-    if (!system_driver)
+    if (!system_driver) {
         ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0);
+    }
     for (bool shared_memory : {true, false}) {
         SCOPED_TRACE(shared_memory ? "MIT-SHM" : "no MIT-SHM");
         const int width = 1000, height = 700;  // 4000-byte rows: bands of 262 rows, the last of 176

@@ -17,8 +17,9 @@ TEST(LargeBuffers, EverySizeIsWritableAndFreed)
         SCOPED_TRACE(bytes);
         unsigned char* memory = static_cast<unsigned char*>(allocate_large(bytes));
         ASSERT_NE(memory, nullptr);
-        if (bytes >= two_mib)
+        if (bytes >= two_mib) {
             EXPECT_EQ((uintptr_t)memory % two_mib, 0u);
+        }
         if (bytes > 0) {
             memset(memory, 0xa5, bytes);
             EXPECT_EQ(memory[bytes - 1], 0xa5);
