@@ -179,7 +179,10 @@ TEST_F(ImageBuilder, PackedFormIgnoresTheLibraryShifts)
     for (int y = 0; y < bitmap->h; y++)
         for (int x = 0; x < bitmap->w; x++)
             ((uint32_t*)bitmap->line[y])[x] = (uint32_t)(x * 3 + y * 50) << 16 | (uint32_t)(255 - x) << 8 | (uint32_t)(x * y & 255);
-    settings.UseColorSpace = ColourSpaceHLS;  // the default: words and planes
+    settings = default_settings;
+    settings.UseColorSpace = ColourSpaceHLS;
+    settings.ColorSpaceFlags_HLS[0] = 0;  // the hue left alone: words and planes
+    settings.ColorSpaceFlags_HLS[1] = 1;
     _rgb_r_shift_32 = 16;
     _rgb_g_shift_32 = 8;
     _rgb_b_shift_32 = 0;
