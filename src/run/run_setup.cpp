@@ -135,9 +135,9 @@ bool prepare_display(PlasmaRun* run, bool full_screen, int width, int height, in
 
     display.effective_rendering_type = full_screen ? s.RenderingType : DoubleBuffered;
 
-    // Read in the layout the mode set will most likely bring, the picture
-    // is copied by rows, and neither rewritten after it nor kept from being
-    // converted beside it.
+    // Captured in the layout the mode set will most likely bring, the
+    // picture is copied by rows, needs no rewriting after the mode set, and
+    // can be converted beside it.
     const Shifts32 library_layout = full_screen ? expect_screen_pixel_layout() : Shifts32{};
     if (!acquire_source_image(source, &run->control, &s))
         return false;
