@@ -19,7 +19,7 @@ int run_test()
 {
     // XWayland gives no real full screen: the outputs are covered instead.
     if (in_wayland_session())
-        return run_wayland(WaylandOverlays, true, false, false, "lumivortex", true) == 0 ? 0 : -1;
+        return run_wayland(WaylandOverlays, true, false, nullptr, "lumivortex", true) == 0 ? 0 : -1;
     return run_screensaver(false, true, false);
 }
 
@@ -60,7 +60,7 @@ int run_role(const char* command_line)
         if (acquire_single_instance()) {
             // -1, as from the full-screen run, when it could not start.
             if (in_wayland_session())
-                result = run_wayland(WaylandOverlays, true, true, false, "lumivortex") == 0 ? 0 : -1;
+                result = run_wayland(WaylandOverlays, true, true, nullptr, "lumivortex") == 0 ? 0 : -1;
             else
                 result = run_screensaver(false, true, true);
             release_single_instance();

@@ -184,7 +184,7 @@ int run_idle(const SaverOptions& options)
         }
         fprintf(stderr, "%s: idle for %d s: covering the screen\n", PROGRAM, options.idle_seconds);
         if (wayland)
-            run_wayland(WaylandOverlays, true, true, options.show_fps, PROGRAM, true);
+            run_wayland(WaylandOverlays, true, true, &options, PROGRAM, true);
         else
             cover_x_screen(options);
         // A run that could not start says so and is tried again next time.

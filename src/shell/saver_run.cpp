@@ -35,11 +35,11 @@ int run_saver(const SaverOptions& options)
 {
     bool own_window = options.target == SaverOwnWindow;
     if (options.target == SaverOnWayland)
-        return run_wayland(WaylandOverlays, true, true, options.show_fps, "lumivortex-saver");
+        return run_wayland(WaylandOverlays, true, true, &options, "lumivortex-saver");
     unsigned long root = x_root_window();
     // A Wayland session without XWayland: an ordinary window there.
     if (own_window && !root && in_wayland_session())
-        return run_wayland(WaylandWindow, true, true, options.show_fps, "lumivortex-saver");
+        return run_wayland(WaylandWindow, true, true, &options, "lumivortex-saver");
     unsigned long target = own_window ? root : host_window(options);
     int width = 0, height = 0;
     if (!target || !x_window_size(target, &width, &height)) {

@@ -14,6 +14,7 @@
 #include "image/image_source.h"
 #include "run/run_frame.h"
 #include "shell/frame_report.h"
+#include "shell/saver_options.h"
 #include "shell/window_library.h"
 #include "system/monotonic_clock.h"
 #include "system/termination_signals.h"
@@ -143,15 +144,15 @@ OverlayKind covering_kind(const char* program)
 
 }  // namespace
 
-int run_wayland(WaylandRunKind kind, bool open_ini, bool load_settings, bool show_fps, const char* program,
+int run_wayland(WaylandRunKind kind, bool open_ini, bool load_settings, const SaverOptions* overrides, const char* program,
                 bool in_process)
 {
     if (!start_window_library(open_ini, load_settings, on_termination)) {
         fprintf(stderr, "%s: Allegro did not start\n", program);
         return 1;
     }
-    if (show_fps)
-        live_settings.DisplayStats = -1;
+    if (overrides)
+        apply_saver_overrides(*overrides, &live_settings);
     bool lowered = lower_priority_if_asked();
     wayland_run.stand_in_told = false;
 

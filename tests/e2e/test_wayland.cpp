@@ -184,6 +184,112 @@ TEST(Wayland, EachOutputShowsTheFullScreenFrameOfItsOwnSize)
     }
 }
 
+// An INI file from (section, line) pairs: a section named twice would hide
+// its second half from the reader.
+std::string ini_text(const std::vector<std::pair<std::string, std::string>>& lines)
+{
+    std::map<std::string, std::string> sections;
+    for (const auto& l : lines)
+        sections[l.first] += l.second + "\n";
+    std::string text;
+    for (const auto& s : sections)
+        text += "[" + s.first + "]\n" + s.second;
+    return text;
+}
+
+// A 24-bit BMP file of a colour gradient, at the size of the screen so that
+// /s takes it as it is.
+std::string gradient_bmp(int width, int height)
+{
+    const int row = (width * 3 + 3) & ~3;
+    const uint32_t data = 54, size = data + (uint32_t)(row * height);
+    std::string b = "BM";
+    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; i++) b += (char)(v >> (8 * i) & 255); };
+    auto u16 = [&](uint16_t v) { b += (char)(v & 255); b += (char)(v >> 8); };
+    u32(size), u32(0), u32(data), u32(40), u32((uint32_t)width), u32((uint32_t)height), u16(1), u16(24);
+    u32(0), u32(size - data), u32(2835), u32(2835), u32(0), u32(0);
+    for (int y = height - 1; y >= 0; y--) {
+        for (int x = 0; x < width; x++)
+            b += (char)(64 + (x ^ y) % 128), b += (char)(y * 255 / (height - 1)), b += (char)(x * 255 / (width - 1));
+        b.append((size_t)(row - width * 3), '\0');
+    }
+    return b;
+}
+
+// lumivortex-saver's options override lumivort.ini on Wayland as on X11:
+// each gives the frame /s draws with the same value written into the file,
+// under --wayland and under --idle's cover alike. The file's own settings
+// move, so a dropped --speed 0 never settles.
+TEST(Wayland, SaverOptionsOverrideTheSettingsFile)
+{
+    using Lines = std::vector<std::pair<std::string, std::string>>;
+    const Lines moving = {{"PROGRAMSETTINGS", "UseIdlePriorityClass = 0"}, {"IMAGESETTINGS", "ImageSource = 2"}};
+    const std::string picture = "picture.bmp";
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;  // --speed 0 comes with each
+        Lines settings;                    // the same written into the file
+        bool palette;                      // the plasma alone: 256 colours at most
+    };
+    const Case cases[] = {
+        {"image none, funky palette", {"--image", "none", "--palette", "funky"},
+         {{"IMAGESETTINGS", "ImageSource = 1"}, {"PLASMACOLOURSETTINGS", "PaletteSource = 2"}}, true},
+        {"simple palette alone drops the image", {"--palette", "simple"},
+         {{"IMAGESETTINGS", "ImageSource = 1"}, {"PLASMACOLOURSETTINGS", "PaletteSource = 1"}}, true},
+        {"image file, intensity wrapping", {"--image", picture, "--intensity-wrap", "yes"},
+         {{"IMAGESETTINGS", "ImageSource = 5"}, {"PLASMASETTINGS", "FullIntensityWrap = 1"}}, false},
+        {"colour space and intensity", {"--colour-space", "rgb", "--intensity", "40"},
+         {{"PLASMACOLOURSETTINGS", "FunkyPaletteEffectColourSpace = 1"}, {"PLASMAEFFECTSSETTINGS", "UseColorSpace = 1"},
+          {"PLASMASETTINGS", "Intensity = 40"}},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SwaySession sway("output HEADLESS-1 resolution 640x480 position 0 0\n");
+        SKIP_WITHOUT(sway);
+        std::string saver = sway.install(LUMIVORTEX_SAVER_EXE);
+        sway.write("lumivort.ini", ini_text(moving));
+        sway.write(picture, gradient_bmp(640, 480));
+        const std::string picture_path = sway.folder + "/" + picture;
+
+        // The file's values, the case's in place of those it overrides.
+        Lines settings = c.settings;
+        settings.push_back({"GLOBALSETTINGS", "GlobalSpeed = 0"});
+        settings.push_back({"IMAGESETTINGS", "ImageFileName = " + picture_path});
+        for (const auto& m : moving) {
+            const std::string key = m.second.substr(0, m.second.find(" ="));
+            bool overridden = false;
+            for (const auto& l : c.settings)
+                overridden = overridden || l.second.rfind(key + " =", 0) == 0;
+            if (!overridden)
+                settings.push_back(m);
+        }
+        Capture expected = full_screen_frame(640, 480, ini_text(settings));
+        ASSERT_TRUE(expected.ok());
+        if (c.palette) {
+            EXPECT_LE(expected.distinct_colours(257), 256);
+        }
+        for (const char* mode : {"--wayland", "--idle"}) {
+            SCOPED_TRACE(mode);
+            std::vector<std::string> argv = {saver, mode};
+            if (mode == std::string("--idle"))
+                argv.push_back("1");
+            for (const std::string& o : c.options)
+                argv.push_back(o == picture ? picture_path : o);
+            argv.push_back("--speed");
+            argv.push_back("0");
+            TestProcess p;
+            sway.start_logged(p, argv, "saver.log", true);
+            Capture shown = settled_output(sway, "HEADLESS-1", p);
+            p.signal(SIGTERM);
+            EXPECT_TRUE(p.wait_for_exit(5.0));
+            EXPECT_EQ(p.status, 0) << sway.read("saver.log");
+            ASSERT_TRUE(shown.ok()) << sway.read("saver.log");
+            EXPECT_EQ(shown.differing_pixels(expected), 0);
+        }
+    }
+}
+
 TEST(Wayland, OutputsMoveAndAnOutputAddedLaterIsCovered)
 {
     SwaySession sway(TWO_OUTPUTS);
