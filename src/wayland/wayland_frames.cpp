@@ -2,8 +2,9 @@
 // frame callback, a free shared-memory buffer of the surface's pixel size is
 // drawn into and committed with the next callback, past GTK (which would
 // take a new buffer and copy the frame into it every time, since the
-// compositor holds the last one until the next). GTK paints only when a
-// surface is first shown or resized, and then draws the plasma as well. The
+// compositor holds the last one until the next). GTK never paints a layer
+// surface: its frames start when it is mapped. A full-screen window is
+// painted by GTK when first shown or resized, with the plasma as well. The
 // pixel size is the output's own, mapped onto the logical size by a viewport
 // where the scale is fractional. The top-level window is GTK's own, drawn on
 // its frame clock.
@@ -119,7 +120,9 @@ const wl_callback_listener FRAME_LISTENER = {on_frame_done};
 // and costs nothing.
 void draw_surface_frame(OverlaySurface* s)
 {
-    if (overlays.ended || !s->window)
+    // gtk-layer-shell maps a layer surface only after its first configure,
+    // before which no buffer may be attached.
+    if (overlays.ended || !s->window || !gtk_widget_get_mapped(s->window))
         return;
     GdkWindow* window = gtk_widget_get_window(s->window);
     wl_surface* surface = window ? gdk_wayland_window_get_wl_surface(window) : nullptr;
@@ -168,9 +171,31 @@ void on_overlay_buffer_released(void* data)
         schedule_frame(s);
 }
 
-// GTK paints when the surface is first shown or changes size: a frame of
-// the plasma (prepared first, so that nothing shows black meanwhile); a
-// layer surface's own frames take over once GTK has committed.
+// A layer surface's frames start once it is mapped (gtk-layer-shell waits
+// for the compositor's first configure while mapping) at the size that
+// configure gave, which GTK allocates only after the map. A frame callback
+// already on its way draws the next at a new size itself.
+gboolean on_overlay_mapped(GtkWidget* widget, GdkEvent*, gpointer data)
+{
+    OverlaySurface* s = static_cast<OverlaySurface*>(data);
+    GdkRectangle area;
+    gdk_monitor_get_geometry(s->monitor, &area);
+    if (gtk_widget_get_allocated_width(widget) == area.width &&
+        gtk_widget_get_allocated_height(widget) == area.height && !s->frame_pending)
+        schedule_frame(s);
+    return FALSE;
+}
+
+void on_overlay_allocated(GtkWidget* widget, GdkRectangle*, gpointer data)
+{
+    OverlaySurface* s = static_cast<OverlaySurface*>(data);
+    if (gtk_widget_get_mapped(widget) && !s->frame_pending)
+        schedule_frame(s);
+}
+
+// GTK paints a full-screen window when it is first shown or changes size: a
+// frame of the plasma (prepared first, so that nothing shows black
+// meanwhile); its own frames take over once GTK has committed.
 gboolean on_overlay_draw(GtkWidget* widget, cairo_t* cr, gpointer data)
 {
     OverlaySurface* s = static_cast<OverlaySurface*>(data);

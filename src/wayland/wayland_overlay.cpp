@@ -143,6 +143,17 @@ void add_surface(GdkMonitor* monitor)
     g_signal_connect(s->window, "delete-event", G_CALLBACK(on_delete), s);
     if (overlays.kind == OverlayToplevel)
         gtk_widget_add_tick_callback(s->window, on_overlay_tick, nullptr, nullptr);
+    if (overlays.kind == OverlayOnEveryOutput) {
+        // GTK never paints a layer surface: its first picture would go into a
+        // buffer of its own at the integer scale (3840 x 2160 for an output
+        // at 1.5 reported as 2), replaced at once by ours. Our frames start
+        // once the surface is mapped, which gtk-layer-shell does only after
+        // the compositor's first configure.
+        gtk_widget_realize(s->window);
+        gdk_window_freeze_updates(gtk_widget_get_window(s->window));
+        g_signal_connect(s->window, "map-event", G_CALLBACK(on_overlay_mapped), s);
+        g_signal_connect(s->window, "size-allocate", G_CALLBACK(on_overlay_allocated), s);
+    }
     overlays.surfaces.push_back(s);
     gtk_widget_show(s->window);
 }

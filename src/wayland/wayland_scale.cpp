@@ -1,4 +1,4 @@
-// The buffer size of a surface: fractional scale, the output's mode, or the
+// The buffer size of a surface: the output's mode, fractional scale, or the
 // integer scale.
 #include "wayland/wayland_scale.h"
 
@@ -27,13 +27,16 @@ SurfacePixels choose_surface_pixels(const SurfaceScaleInput& in)
     if (!in.viewporter || in.logical_width <= 0 || in.logical_height <= 0)
         return integer;
     SurfacePixels exact{0, 0, 1, true};
-    if (in.preferred_scale > 0) {
-        exact.width = scaled_length(in.logical_width, in.preferred_scale);
-        exact.height = scaled_length(in.logical_height, in.preferred_scale);
-    } else if (in.covers_output && in.mode_width > 0 && in.mode_height > 0) {
+    // A surface over a whole output has the mode's pixels, known before any
+    // preferred scale arrives; a scale times the logical size may be a pixel
+    // off it, and KWin says 1 before the output's 1.5.
+    if (in.covers_output && in.mode_width > 0 && in.mode_height > 0) {
         bool turned = turns_quarter(in.transform);
         exact.width = turned ? in.mode_height : in.mode_width;
         exact.height = turned ? in.mode_width : in.mode_height;
+    } else if (in.preferred_scale > 0) {
+        exact.width = scaled_length(in.logical_width, in.preferred_scale);
+        exact.height = scaled_length(in.logical_height, in.preferred_scale);
     } else {
         return integer;
     }

@@ -21,7 +21,7 @@ struct SurfacePixels {
     bool viewport;      // the viewport's destination is the logical size
 };
 
-// Fractional scale where the compositor names one; else, on a surface that
-// covers an output, that output's own pixels; else the integer scale. The
-// viewport is used only where the integer scale would give other pixels.
+// On a surface that covers an output, that output's own pixels; else the
+// fractional scale where the compositor names one; else the integer scale.
+// The viewport is used only where the integer scale would give other pixels.
 SurfacePixels choose_surface_pixels(const SurfaceScaleInput& in);

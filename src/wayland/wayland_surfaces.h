@@ -103,6 +103,10 @@ OverlaySurface* overlay_surface(int id);
 // surface whose id is `data` came free.
 gboolean on_overlay_draw(GtkWidget* widget, cairo_t* cr, gpointer surface);
 gboolean on_overlay_tick(GtkWidget* widget, GdkFrameClock* clock, gpointer);
+// A layer surface, which GTK never paints, draws its first frame once
+// mapped at its configured size, and again when resized.
+gboolean on_overlay_mapped(GtkWidget* widget, GdkEvent* event, gpointer surface);
+void on_overlay_allocated(GtkWidget* widget, GdkRectangle* allocation, gpointer surface);
 void on_overlay_buffer_released(void* data);
 // Destroys the viewport and fractional-scale objects of a surface, before
 // its wl_surface goes.

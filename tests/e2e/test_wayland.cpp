@@ -1,8 +1,9 @@
 // lumivortex-saver --wayland on a headless sway: every output covered by
 // its own plasma, the very frame /s draws at that size, at integer and
 // fractional scales, through layer surfaces or full-screen windows; input,
-// SIGTERM and new outputs; the X paths under sway's XWayland; and the
-// compositors without layer-shell (mutter, weston).
+// SIGTERM and new outputs; the X paths under sway's XWayland; the
+// compositors without layer-shell (mutter, weston); and KWin's fractional
+// scale, whose buffers have the output's pixels from the first.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -10,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -568,5 +570,127 @@ TEST(Wayland, WithoutLayerShellEachOutputGetsAFullScreenWindow)
                            ": this Wayland compositor has no layer-shell, so each output gets a full-screen "
                            "window instead\n";
         EXPECT_EQ(count_of(log, line), 1) << c.name;
+    }
+}
+
+namespace {
+
+// What one commit of a buffer showed: its pixels, its buffer scale and the
+// viewport's destination (-1 x -1 when unset).
+struct Shown {
+    int width, height, buffer_scale, destination_width, destination_height;
+    auto key() const { return std::tie(width, height, buffer_scale, destination_width, destination_height); }
+    bool operator<(const Shown& o) const { return key() < o.key(); }
+};
+
+std::string shown_text(const Shown& s)
+{
+    return std::to_string(s.width) + "x" + std::to_string(s.height) + " at buffer scale " +
+           std::to_string(s.buffer_scale) + " onto " + std::to_string(s.destination_width) + "x" +
+           std::to_string(s.destination_height);
+}
+
+// From a client's WAYLAND_DEBUG log: the size of every buffer it created
+// (GTK's own too), and how many commits showed each kind of frame.
+struct BufferLog {
+    std::map<Size, int> created;
+    std::map<Shown, int> shown;
+};
+
+BufferLog read_buffer_log(const std::string& log)
+{
+    BufferLog result;
+    std::map<int, Size> buffer_sizes;           // wl_buffer id
+    std::map<int, int> viewport_surfaces;       // wp_viewport id: its wl_surface
+    std::map<int, Size> destinations;           // wl_surface id
+    std::map<int, int> scales;                  // wl_surface id
+    std::map<int, Size> attached;               // wl_surface id: the buffer attached since its last commit
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        size_t request = line.find(" -> ");
+        if (request == std::string::npos)
+            continue;
+        const char* text = line.c_str() + request + 4;
+        int pool, buffer, offset, width, height, stride, format, surface, viewport, scale;
+        if (sscanf(text, "wl_shm_pool@%d.create_buffer(new id wl_buffer@%d, %d, %d, %d, %d, %d)", &pool, &buffer,
+                   &offset, &width, &height, &stride, &format) == 7) {
+            buffer_sizes[buffer] = {width, height};
+            result.created[{width, height}]++;
+        } else if (sscanf(text, "wp_viewporter@%*d.get_viewport(new id wp_viewport@%d, wl_surface@%d)", &viewport,
+                          &surface) == 2) {
+            viewport_surfaces[viewport] = surface;
+        } else if (sscanf(text, "wp_viewport@%d.set_destination(%d, %d)", &viewport, &width, &height) == 3) {
+            destinations[viewport_surfaces[viewport]] = {width, height};
+        } else if (sscanf(text, "wl_surface@%d.set_buffer_scale(%d)", &surface, &scale) == 2) {
+            scales[surface] = scale;
+        } else if (sscanf(text, "wl_surface@%d.attach(wl_buffer@%d", &surface, &buffer) == 2) {
+            attached[surface] = buffer_sizes[buffer];
+        } else if (sscanf(text, "wl_surface@%d.commit()", &surface) == 1 && attached.count(surface)) {
+            Size destination = destinations.count(surface) ? destinations[surface] : Size{-1, -1};
+            Shown s{attached[surface].first, attached[surface].second, scales.count(surface) ? scales[surface] : 1,
+                    destination.first, destination.second};
+            result.shown[s]++;
+            attached.erase(surface);
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+// Every buffer the overlay makes, from the very first, has the output's own
+// pixels, mapped by the viewport onto the logical size where the scale is
+// fractional: on KWin before and after it names its preferred scale (1
+// first, and only once the surface has a buffer), on sway (which names none
+// and reports 1.5 as 2) from the output's mode. KWin gives a client no
+// screenshot: the client's requests tell.
+TEST(Wayland, EveryBufferHasTheOutputsPixelsFromTheFirst)
+{
+    const int FRAMES = 10;
+    struct Case {
+        Compositor compositor;
+        const char* output;  // KWin's logical size and scale, or sway's configuration
+        Shown frame;         // what every commit must show
+    };
+    const Case cases[] = {
+        {Compositor::KWin, "1920x1080@1.5", {2880, 1620, 1, 1920, 1080}},
+        {Compositor::KWin, "1920x1080@1.25", {2400, 1350, 1, 1920, 1080}},
+        {Compositor::Sway, "output HEADLESS-1 resolution 960x720 scale 1.5\n", {960, 720, 1, 640, 480}},
+        {Compositor::Sway, "output HEADLESS-1 resolution 1280x960 scale 2\n", {1280, 960, 2, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        SwaySession session(c.output, false, c.compositor);
+        SKIP_WITHOUT(session);
+        std::string saver = session.install(LUMIVORTEX_SAVER_EXE);
+        session.write("lumivort.ini", "[PROGRAMSETTINGS]\nUseIdlePriorityClass = 0\n");
+        TestProcess p;
+        session.start_logged(p, {saver, "--wayland"}, "client.log", true, {"WAYLAND_DEBUG=1"});
+
+        auto drawn = [&] { return read_buffer_log(session.read("client.log")).shown[c.frame] >= FRAMES; };
+        for (double deadline = now_seconds() + 30; now_seconds() < deadline && p.running() && !drawn();
+             sleep_seconds(0.2)) {
+        }
+        ASSERT_TRUE(p.running()) << "ended by itself, status " << p.status;
+        p.signal(SIGTERM);
+        EXPECT_TRUE(p.wait_for_exit(3.0)) << "SIGTERM did not end it";
+        EXPECT_EQ(p.status, 0);
+
+        std::string log = session.read("client.log");
+        BufferLog buffers = read_buffer_log(log);
+        const Size pixels{c.frame.width, c.frame.height};
+        EXPECT_GE(buffers.shown[c.frame], FRAMES) << "frames of " << shown_text(c.frame);
+        for (const auto& created : buffers.created)
+            EXPECT_EQ(created.first, pixels)
+                << created.second << " buffers of " << created.first.first << "x" << created.first.second;
+        for (const auto& shown : buffers.shown) {
+            if (shown.first.key() != c.frame.key()) {
+                ADD_FAILURE() << shown.second << " commits of " << shown_text(shown.first);
+            }
+        }
+        // The frames after KWin's preferred scale were checked too.
+        if (c.compositor == Compositor::KWin) {
+            EXPECT_NE(log.find(".preferred_scale("), std::string::npos);
+        }
     }
 }

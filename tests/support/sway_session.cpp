@@ -55,9 +55,8 @@ Capture read_ppm(const std::string& path)
     return c;
 }
 
-}  // namespace
-
-bool have_program(const std::string& name)
+// The program's path on $PATH; empty when it is not there.
+std::string program_path(const std::string& name)
 {
     const char* path = getenv("PATH");
     std::string dirs = path ? path : "/usr/bin:/bin";
@@ -68,10 +67,17 @@ bool have_program(const std::string& name)
             end = dirs.size();
         std::string candidate = dirs.substr(start, end - start) + "/" + name;
         if (access(candidate.c_str(), X_OK) == 0)
-            return true;
+            return candidate;
         start = end + 1;
     }
-    return false;
+    return "";
+}
+
+}  // namespace
+
+bool have_program(const std::string& name)
+{
+    return !program_path(name).empty();
 }
 
 namespace {
@@ -84,6 +90,8 @@ std::vector<std::string> needed_programs(Compositor compositor)
         return {"weston"};
     case Compositor::Mutter:
         return {"mutter", "dbus-run-session"};
+    case Compositor::KWin:
+        return {"kwin_wayland", "dbus-run-session"};
     case Compositor::Sway:
         break;
     }
@@ -97,6 +105,16 @@ std::vector<std::string> weston_size(const std::string& size)
     if (x == std::string::npos)
         return {};
     return {"--width=" + size.substr(0, x), "--height=" + size.substr(x + 1)};
+}
+
+// "1920x1080@1.5" as KWin's --width, --height and --scale.
+std::vector<std::string> kwin_output(const std::string& output)
+{
+    size_t x = output.find('x'), at = output.find('@');
+    if (x == std::string::npos || at == std::string::npos || at < x)
+        return {};
+    return {"--width", output.substr(0, x), "--height", output.substr(x + 1, at - x - 1),
+            "--scale", output.substr(at + 1)};
 }
 
 }  // namespace
@@ -150,6 +168,19 @@ SwaySession::SwaySession(const std::string& config, bool xwayland, Compositor co
                 argv.insert(argv.end(), {"--virtual-monitor", config.substr(start, end - start)});
             start = end + 1;
         }
+        start_logged(sway, argv, "compositor.log", false);
+        swaysock = "-";
+    } else if (compositor == Compositor::KWin) {
+        // The installed binary carries a file capability, for which exec
+        // fails here (even as root); a copy has none. It must keep its
+        // name, by which it finds its own Qt platform.
+        std::string kwin = install(program_path("kwin_wayland"));
+        // Without the screen locker: after some idle minutes it would hide
+        // every surface behind a greeter that cannot start here.
+        std::vector<std::string> argv{"dbus-run-session", kwin, "--virtual", "--no-lockscreen", "--no-global-shortcuts",
+                                      "--no-kactivities", "--socket", "wayland-lv"};
+        for (const std::string& option : kwin_output(config))
+            argv.push_back(option);
         start_logged(sway, argv, "compositor.log", false);
         swaysock = "-";
     } else {

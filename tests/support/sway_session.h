@@ -1,6 +1,6 @@
-// A headless sway (or weston, or mutter in a session bus of its own) for one
-// test, with its own runtime folder. As root (CI), the compositor and every
-// client run as `nobody`, since they refuse root; the
+// A headless sway (or weston, or mutter or KWin in a session bus of its
+// own) for one test, with its own runtime folder. As root (CI), the
+// compositor and every client run as `nobody`, since they refuse root; the
 // executables under test are copied where that user can read them. A seat
 // pointer is held by lv_virtual_pointer, so that `swaymsg seat - cursor move`
 // reaches the clients, and a keyboard by a sleeping wtype.
@@ -16,6 +16,7 @@ enum class Compositor {
     Sway,
     Weston,  // no layer-shell; one output
     Mutter,  // GNOME's: no layer-shell, no screenshots, no injected input
+    KWin,    // KDE's, virtual: layer-shell, fractional scale; one output, no screenshots, no injected input
 };
 
 struct SwaySession {
@@ -28,7 +29,8 @@ struct SwaySession {
     TestProcess keyboard_holder;
 
     // `config` is sway's configuration (outputs); for weston its output's
-    // size ("640x480"), for mutter its virtual monitors' ("1280x720 800x600").
+    // size ("640x480"), for mutter its virtual monitors' ("1280x720 800x600"),
+    // for KWin its output's logical size and scale ("1920x1080@1.5").
     explicit SwaySession(const std::string& config, bool xwayland = false, Compositor compositor = Compositor::Sway);
     ~SwaySession();
     SwaySession(const SwaySession&) = delete;

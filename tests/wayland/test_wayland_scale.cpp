@@ -41,6 +41,15 @@ TEST(WaylandScale, BufferSizeAndViewport)
         {"preferred 1.75", {100, 10, 1, true, 210, false, 0, 0, NORMAL}, {175, 18, 1, true}},
         {"preferred 2 is the integer scale", {1280, 720, 2, true, 240, true, 0, 0, NORMAL}, {2560, 1440, 2, false}},
         {"preferred 1 under integer 2", {640, 480, 2, true, 120, true, 0, 0, NORMAL}, {640, 480, 1, true}},
+        // Over a whole output whose mode is known, the mode wins: KWin says 1
+        // before it says 1.5, and a scale can miss the mode by a pixel.
+        {"KWin's first preferred 1 at 1.5", {1920, 1080, 2, true, 120, true, 2880, 1620, NORMAL},
+         {2880, 1620, 1, true}},
+        // 1920 x 1200 at 1.75 is 1097 x 686 logical, which 1.75 makes 1920 x 1201.
+        {"preferred 1.75 a pixel off the mode", {1097, 686, 2, true, 210, true, 1920, 1200, NORMAL},
+         {1920, 1200, 1, true}},
+        {"preferred 1.5, not covering its output", {1000, 700, 2, true, 180, false, 1920, 1080, NORMAL},
+         {1500, 1050, 1, true}},
         {"no size yet", {0, 0, 2, true, 180, true, 1920, 1080, NORMAL}, {0, 0, 2, false}},
     };
     for (const Case& c : cases) {
