@@ -35,7 +35,9 @@ install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES src/resources/lumivortex.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES src/resources/lumivortex-48.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps
         RENAME lumivortex.png)
-install(FILES src/resources/lumivortex.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# AppStream wants the file named after the component's id.
+install(FILES src/resources/lumivortex.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
+        RENAME org.example.lumivortex.metainfo.xml)
 # An autostart entry for lumivortex-saver --idle, to be copied into
 # ~/.config/autostart by a user who wants it: not started by default.
 install(FILES src/resources/lumivortex-idle.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/lumivortex)

@@ -45,7 +45,7 @@ ModeAttempt try_mode(DisplayState* display, RunControl* control, int driver, int
 
     if (!install_tick_timers(control, display->refresh_rate)) {
         remove_tick_timers(control);
-        show_error_and_wait(control, "ERROR! couldn't start the frame timers");
+        show_error_and_wait(control, "could not start the frame timers", "ERROR! couldn't start the frame timers");
         return RunCannotStart;
     }
 
@@ -60,6 +60,19 @@ ModeAttempt try_mode(DisplayState* display, RunControl* control, int driver, int
         display->effective_rendering_type = DoubleBuffered;
     }
     return ModeSet;
+}
+
+// A mode as the stderr line names it, with the reason it was refused where
+// one is known.
+std::string refused_mode_text(ScreenMode m)
+{
+    std::string text = std::to_string(m.width) + " x " + std::to_string(m.height) + " at " +
+                       std::to_string(m.depth) + " bits per pixel";
+    if (!screen_size_is_possible(m.width, m.height))
+        return text + " (no X screen can have that size)";
+    if (allegro_error[0])
+        return text + " (" + allegro_error + ")";
+    return text;
 }
 
 bool attempt_succeeded(ModeAttempt a, bool* give_up)
@@ -93,10 +106,12 @@ bool choose_and_set_mode(DisplayState* display, RunControl* control, const Setti
     }
     if (give_up)
         return false;
+    // Taken now: the next attempt replaces the library's reason.
+    std::string first_refusal = refused_mode_text(m);
 
     if (s.ImageResSource != ImageResolution) {
-        show_error_and_wait(control, "ERROR! couldn't set the GFX mode we want - %d x %d @ %dBPP", m.width, m.height,
-                            m.depth);
+        show_error_and_wait(control, "could not set the full-screen mode " + first_refusal,
+                            "ERROR! couldn't set the GFX mode we want - %d x %d @ %dBPP", m.width, m.height, m.depth);
         return false;
     }
 
@@ -111,8 +126,11 @@ bool choose_and_set_mode(DisplayState* display, RunControl* control, const Setti
         return true;
     }
     if (!give_up)
-        show_error_and_wait(control, "ERROR! couldn't set a GFX mode (including the requested %d x %d @ %dBPP)",
-                            m.width, m.height, m.depth);
+        show_error_and_wait(control,
+                            "could not set the full-screen mode " + first_refusal + ", nor " + refused_mode_text(m) +
+                                " from the driver's list",
+                            "ERROR! couldn't set a GFX mode (including the requested %d x %d @ %dBPP)", m.width,
+                            m.height, m.depth);
     return false;
 }
 

@@ -35,7 +35,8 @@ bool load_source_file(SourceImage* source, RunControl* control, const char* name
     // while no graphics mode is set.
     set_color_conversion(COLORCONV_NONE);
     if (!exists(name)) {
-        show_error_and_wait(control, "ERROR: %s: This file does not exist!", name);
+        show_error_and_wait(control, missing_file_line("image file", name), "ERROR: %s: This file does not exist!",
+                            name);
         return false;
     }
     source->source_image = load_image_file(name, source->source_palette);
@@ -44,7 +45,8 @@ bool load_source_file(SourceImage* source, RunControl* control, const char* name
         source->source_image = nullptr;
     }
     if (!source->source_image) {
-        show_error_and_wait(control, "ERROR: %s: Couldn't read the file!", name);
+        show_error_and_wait(control, unreadable_file_line("image file", name, MAX_IMAGE_FILE_BYTES),
+                            "ERROR: %s: Couldn't read the file!", name);
         return false;
     }
     set_source_size_from_image(source);

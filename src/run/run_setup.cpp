@@ -41,10 +41,13 @@ bool prepare_colours(PlasmaRun* run, int depth)
     const Settings& s = run->settings;
     switch (prepare_colour_table(&run->colours, &s, depth, shifts_for_depth(depth), load_image_palette)) {
     case PaletteFileMissing:
-        show_error_and_wait(&run->control, "ERROR: %s: This file does not exist!", s.ExternalPaletteFileName);
+        show_error_and_wait(&run->control, missing_file_line("palette file", s.ExternalPaletteFileName),
+                            "ERROR: %s: This file does not exist!", s.ExternalPaletteFileName);
         return false;
     case PaletteFileUnreadable:
-        show_error_and_wait(&run->control, "ERROR: %s: Couldn't read the file!", s.ExternalPaletteFileName);
+        show_error_and_wait(&run->control,
+                            unreadable_file_line("palette file", s.ExternalPaletteFileName, MAX_IMAGE_FILE_BYTES),
+                            "ERROR: %s: Couldn't read the file!", s.ExternalPaletteFileName);
         return false;
     case ColoursPrepared:
         break;

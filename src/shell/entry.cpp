@@ -1,3 +1,4 @@
+// The roles of lumivortex: the hosts' command line read, and the role it names served.
 #include "shell/entry.h"
 
 #include <allegro.h>
@@ -38,6 +39,20 @@ CommandLine parse_command_line(const char* text)
     return c;
 }
 
+Role role_of(const CommandLine& c)
+{
+    switch (utolower((unsigned char)c.role)) {
+    case 'a':
+        return PasswordRole;
+    case 'c':
+        return SettingsRole;
+    case 'p':
+        return PreviewRole;
+    default:
+        return FullScreenRole;
+    }
+}
+
 int run_role(const char* command_line)
 {
     CommandLine c = parse_command_line(command_line);
@@ -45,18 +60,18 @@ int run_role(const char* command_line)
 
     construct_settings(&live_settings);
 
-    int result;
-    switch (utolower((unsigned char)c.role)) {
-    case 'a':
+    int result = -1;
+    switch (role_of(c)) {
+    case PasswordRole:
         result = change_password(window);
         break;
-    case 'c':
+    case SettingsRole:
         result = configure_settings(window, DialogHost{run_test});
         break;
-    case 'p':
+    case PreviewRole:
         result = run_preview(window);
         break;
-    default:
+    case FullScreenRole:
         if (acquire_single_instance()) {
             // -1, as from the full-screen run, when it could not start.
             if (in_wayland_session())

@@ -1,4 +1,4 @@
-// The program's entry: one letter of the command line picks the role.
+// The program's entry: one letter of the hosts' command line picks the role.
 #pragma once
 
 struct CommandLine {
@@ -9,6 +9,17 @@ struct CommandLine {
 
 // Splits a command line: optional '-' or '/', the letter, then " n" or ":n".
 CommandLine parse_command_line(const char* text);
+
+enum Role {
+    FullScreenRole,
+    SettingsRole,
+    PreviewRole,
+    PasswordRole,
+};
+
+// The role the letter names: a, c and p in either case; any other letter,
+// or none, is the full screen, as hosts and shortcuts expect.
+Role role_of(const CommandLine& c);
 
 // Serves the role the command line names; the process's exit code.
 int run_role(const char* command_line);

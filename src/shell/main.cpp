@@ -1,8 +1,7 @@
-// The program's entry: the arguments, joined, name the role.
+// The program's entry: the arguments name the role, in the hosts' form or as
+// GNU long options.
 #include <cstdio>
-#include <string>
 
-#include "lumivortex_version.h"
 #include "run/stage_times.h"
 #include "shell/entry.h"
 #include "shell/info_request.h"
@@ -11,27 +10,22 @@
 int main(int argc, char** argv)
 {
     mark_process_start();
-    switch (info_request(argc - 1, argv + 1)) {
+    ProgramArguments arguments = read_arguments(argc - 1, argv + 1);
+    switch (arguments.request) {
     case HelpRequest:
         fputs(LUMIVORTEX_USAGE, stdout);
         return 0;
     case VersionRequest:
-        printf("lumivortex %s\n", LUMIVORTEX_VERSION);
+        fputs(version_text("lumivortex").c_str(), stdout);
         return 0;
+    case BadArguments:
+        fputs(bad_arguments_text("lumivortex", arguments.error).c_str(), stderr);
+        return BAD_ARGUMENTS_STATUS;
     case NoInfoRequest:
         break;
     }
 
     // A wallpaper file that does not load is passed over, not an error screen.
     use_loading_wallpaper_test();
-
-    std::string command_line;
-    for (int i = 1; i < argc; i++) {
-        if (i > 1)
-            command_line += ' ';
-        command_line += argv[i];
-    }
-    size_t start = command_line.find_first_not_of(' ');
-    command_line.erase(0, start == std::string::npos ? command_line.size() : start);
-    return run_role(command_line.c_str());
+    return run_role(arguments.command_line.c_str());
 }

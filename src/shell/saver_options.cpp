@@ -13,33 +13,49 @@
 #include "settings/settings.h"
 
 const char SAVER_USAGE[] =
-    "Usage: lumivortex-saver [options]\n"
-    "Draws the Lumivortex plasma into a window, for X11 screen-saver hosts.\n"
+    "Usage: lumivortex-saver [-root | -window-id ID | -window | --wayland] [options]\n"
+    "       lumivortex-saver --idle SECONDS [options]\n"
+    "       lumivortex-saver --help | --version\n"
+    "Draws the Lumivortex plasma for screen savers. On X11 it draws into the window\n"
+    "a screen-saver host gives it (XScreenSaver, xsecurelock, MATE, Xfce), on the\n"
+    "root or in a window of its own; on Wayland (sway, KDE...) it covers every\n"
+    "output itself. With --idle it waits for idleness itself, on X11 or Wayland.\n"
     "\n"
-    "  -root, --root               draw into $XSCREENSAVER_WINDOW, else the root window\n"
-    "  -window-id, --window-id ID  draw into the window ID (decimal, or hexadecimal with 0x)\n"
-    "  -window, --window           open a 16:9 window of its own, 1280 x 720 or 3/4 of a smaller\n"
-    "                              screen (q or Escape ends it)\n"
-    "  --wayland                   cover every output of a Wayland compositor (sway, KDE...);\n"
+    "Where it draws (without one of these, -root):\n"
+    "  -root, --root               X11: into the host's window $XSCREENSAVER_WINDOW,\n"
+    "                              else into the root window\n"
+    "  -window-id, --window-id ID  X11: into the host's window ID (decimal, or\n"
+    "                              hexadecimal with 0x)\n"
+    "  -window, --window           X11: a 16:9 window of its own, 1280 x 720 or 3/4\n"
+    "                              of a smaller screen (q or Escape ends it); on\n"
+    "                              Wayland without XWayland, a Wayland window\n"
+    "  --wayland                   Wayland: cover every output of the compositor;\n"
     "                              any input ends it\n"
-    "  --idle SECONDS              stay in the background; whenever the user has been idle\n"
-    "                              that long, cover every output (or the X screen) until\n"
-    "                              input, then wait again; SIGTERM ends it (for autostart)\n"
-    "  -fps, --fps                 show the statistics overlay\n"
+    "  --idle SECONDS              X11 or Wayland: stay in the background; whenever\n"
+    "                              the user has been idle that long, cover every\n"
+    "                              output (or the X screen) until input, then wait\n"
+    "                              again; SIGTERM ends it (for autostart)\n"
     "\n"
     "These override lumivort.ini for this run only, with every option above\n"
-    "(in a host's window, on the root, in a window of its own, on Wayland, and for --idle):\n"
-    "  --image none|builtin|desktop|wallpaper|FILE   what the plasma modulates\n"
-    "  --palette simple|funky|FILE                   the plasma alone through this palette\n"
-    "                                                (an --image given too keeps the image)\n"
-    "  --colour-space rgb|hsv|hls                    where the plasma acts\n"
+    "(in a host's window, on the root, in a window of its own, on Wayland, and\n"
+    "for --idle):\n"
+    "  -fps, --fps                 show the statistics overlay\n"
+    "  --image none|builtin|desktop|wallpaper|FILE\n"
+    "                              what the plasma modulates\n"
+    "  --palette simple|funky|FILE\n"
+    "                              the plasma alone through this palette (an\n"
+    "                              --image given too keeps the image)\n"
+    "  --colour-space rgb|hsv|hls  where the plasma acts\n"
     "  --speed X                   the global speed, 0 to 100 (1 is normal)\n"
     "  --intensity N               the plasma's strength, 0 to 255\n"
     "  --intensity-wrap yes|no     whether the intensity wraps round\n"
     "\n"
-    "  -h, --help                  show this text\n"
-    "  -version, --version         show the version\n"
+    "  -h, --help                  show this text and exit\n"
+    "  -version, --version         show the version and the licence and exit\n"
     "\n"
+    "An option may begin with '-' or '--'; a value follows as the next argument or\n"
+    "after '=' (--speed=2). An unknown option or a bad value ends the program at\n"
+    "once, with a line on stderr that names it, and exit status 2.\n"
     "Settings come from lumivort.ini, as edited with 'lumivortex /c'.\n";
 
 namespace {
@@ -169,28 +185,58 @@ bool parse_idle_seconds(const char* text, int* seconds)
 
 const char* const OVERRIDES[] = {"image", "palette", "colour-space", "speed", "intensity", "intensity-wrap"};
 
-// The override that `arg` names ("--speed", "-speed" or "--speed=2"); null
-// when it names none. `inline_value` gets the text after '=', if any.
-const char* override_name(const char* arg, const char** inline_value)
+bool is_override(const std::string& name)
 {
-    *inline_value = nullptr;
-    if (arg[0] != '-')
-        return nullptr;
-    const char* p = arg + 1;
-    if (*p == '-')
-        p++;
-    for (const char* name : OVERRIDES) {
-        size_t n = strlen(name);
-        if (strncmp(p, name, n) != 0)
-            continue;
-        if (p[n] == '\0')
-            return name;
-        if (p[n] == '=') {
-            *inline_value = p + n + 1;
-            return name;
+    for (const char* o : OVERRIDES)
+        if (name == o)
+            return true;
+    return false;
+}
+
+// The options that take no value.
+const char* const FLAGS[] = {"root", "window", "wayland", "fps", "h", "help", "version"};
+
+bool is_flag(const std::string& name)
+{
+    for (const char* f : FLAGS)
+        if (name == f)
+            return true;
+    return false;
+}
+
+// Reads the value of --window-id or --idle; false with the error set.
+bool read_target_value(SaverOptions* o, const std::string& name, const char* value)
+{
+    if (name == "window-id") {
+        if (!parse_window_id(value, &o->window_id)) {
+            o->error = std::string("--window-id: '") + value + "' is not a window id (decimal, or hexadecimal with 0x)";
+            return false;
         }
+        o->target = SaverIntoWindowId;
+        return true;
     }
-    return nullptr;
+    if (!parse_idle_seconds(value, &o->idle_seconds)) {
+        o->error = std::string("--idle: '") + value + "' is not a whole number of seconds from 1 to " +
+                   std::to_string(LONGEST_IDLE_SECONDS);
+        return false;
+    }
+    return true;
+}
+
+void set_flag(SaverOptions* o, const std::string& name)
+{
+    if (name == "root")
+        o->target = SaverIntoRoot;
+    else if (name == "window")
+        o->target = SaverOwnWindow;
+    else if (name == "wayland")
+        o->target = SaverOnWayland;
+    else if (name == "fps")
+        o->show_fps = true;
+    else if (name == "version")
+        o->version = true;
+    else
+        o->help = true;
 }
 
 }  // namespace
@@ -209,66 +255,48 @@ bool parse_window_id(const char* text, unsigned long* id)
     return true;
 }
 
-// "-name" and "--name" are the same option.
-static bool is_option(const char* arg, const char* name)
-{
-    if (arg[0] != '-')
-        return false;
-    const char* p = arg + 1;
-    if (*p == '-')
-        p++;
-    return strcmp(p, name) == 0;
-}
-
 SaverOptions parse_saver_options(int argc, const char* const* argv)
 {
     SaverOptions o;
     for (int i = 0; i < argc; i++) {
         const char* a = argv[i];
-        const char* value = nullptr;
-        if (const char* name = override_name(a, &value)) {
+        if (strcmp(a, "--") == 0) {
+            if (i + 1 < argc)
+                o.error = std::string("extra operand '") + argv[i + 1] + "'";
+            return o;
+        }
+        if (a[0] != '-' || a[1] == '\0') {
+            o.error = std::string("extra operand '") + a + "'";
+            return o;
+        }
+        // "-name" and "--name" are the same option, as XScreenSaver's hacks
+        // take them; a value follows as the next argument or after '='.
+        const char* p = a[1] == '-' ? a + 2 : a + 1;
+        const char* equals = strchr(p, '=');
+        std::string name = equals ? std::string(p, equals - p) : std::string(p);
+        const char* value = equals ? equals + 1 : nullptr;
+
+        if (is_override(name) || name == "window-id" || name == "idle") {
             if (!value) {
                 if (i + 1 >= argc) {
-                    o.error = std::string("--") + name + ": a value must follow";
-                    o.bad_value = true;
+                    o.error = "option '--" + name + "' requires an argument";
                     return o;
                 }
                 value = argv[++i];
             }
-            if (!read_override(&o, name, value)) {
-                o.bad_value = true;
+            bool read = is_override(name) ? read_override(&o, name.c_str(), value) : read_target_value(&o, name, value);
+            if (!read)
                 return o;
-            }
-        } else if (is_option(a, "root")) {
-            o.target = SaverIntoRoot;
-        } else if (is_option(a, "window")) {
-            o.target = SaverOwnWindow;
-        } else if (is_option(a, "window-id")) {
-            if (i + 1 >= argc || !parse_window_id(argv[i + 1], &o.window_id)) {
-                o.error = std::string("bad or missing window id after ") + a;
+        } else if (is_flag(name) && !value) {
+            set_flag(&o, name);
+            // As GNU programs do: what follows --help or --version is not read.
+            if (o.help || o.version)
                 return o;
-            }
-            o.target = SaverIntoWindowId;
-            i++;
-        } else if (is_option(a, "wayland")) {
-            o.target = SaverOnWayland;
-        } else if (is_option(a, "idle") || strncmp(a, "--idle=", 7) == 0) {
-            bool inline_value = strncmp(a, "--idle=", 7) == 0;
-            const char* seconds = inline_value ? a + 7 : (i + 1 < argc ? argv[++i] : nullptr);
-            if (!parse_idle_seconds(seconds, &o.idle_seconds)) {
-                o.error = std::string("--idle: '") + (seconds ? seconds : "") +
-                          "' is not a whole number of seconds from 1 to " + std::to_string(LONGEST_IDLE_SECONDS);
-                o.bad_value = true;
-                return o;
-            }
-        } else if (is_option(a, "fps")) {
-            o.show_fps = true;
-        } else if (is_option(a, "h") || is_option(a, "help")) {
-            o.help = true;
-        } else if (is_option(a, "version")) {
-            o.version = true;
+        } else if (is_flag(name)) {
+            o.error = "option '--" + name + "' doesn't allow an argument";
+            return o;
         } else {
-            o.error = std::string("unknown option ") + a;
+            o.error = std::string("unrecognized option '") + a + "'";
             return o;
         }
     }

@@ -36,15 +36,15 @@ struct SaverOptions {
     int intensity_wrap = NOT_GIVEN;  // 1 wraps, -1 does not
     int intensity = -1;              // 0 ... 255, -1 when not given
 
-    std::string error;  // set when the command line is not understood
-    bool bad_value = false;  // the error is about an option's value: no usage text after it
+    std::string error;  // set when the command line is not understood: the line after "lumivortex-saver: "
 };
 
 extern const char SAVER_USAGE[];
 
 // Reads the arguments (without the program name). Without a target option the
 // saver draws into the root window, as hosts that pass nothing expect. Image
-// and palette files must exist.
+// and palette files must exist. The first option not understood ends the
+// reading with the error set; --help and --version end it too, as in GNU programs.
 SaverOptions parse_saver_options(int argc, const char* const* argv);
 
 // Puts the options' overrides (the frame-rate overlay included) into the

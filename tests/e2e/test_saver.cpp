@@ -175,10 +175,10 @@ TEST_F(Saver, UsageAndBadOptions)
     EXPECT_EQ(run_command({exe, "--help"}, "", 10, &out), 0);
     EXPECT_NE(out.find("Usage: lumivortex-saver"), std::string::npos);
     out.clear();
-    EXPECT_EQ(run_command({exe, "--bogus"}, server.display, 10, &out), 1);
-    EXPECT_NE(out.find("unknown option --bogus"), std::string::npos);
-    EXPECT_NE(out.find("Usage: lumivortex-saver"), std::string::npos);
-    EXPECT_EQ(run_command({exe, "-window-id", "0x"}, server.display, 10, &out), 1);
+    EXPECT_EQ(run_command({exe, "--bogus"}, server.display, 10, &out), 2);
+    EXPECT_EQ(out, "lumivortex-saver: unrecognized option '--bogus'\n"
+                   "Try 'lumivortex-saver --help' for more information.\n");
+    EXPECT_EQ(run_command({exe, "-window-id", "0x"}, server.display, 10, &out), 2);
 }
 
 TEST_F(Saver, ReadsTheSettingsBesideAWritableCopy)

@@ -27,7 +27,7 @@ def nodes(node):
 
 
 def main():
-    app = find_application("lumivortex")
+    app = find_application("lumivortex-settings")
     if app is None:
         print("the dialog never reached the accessibility bus")
         return 1

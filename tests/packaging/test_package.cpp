@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <sstream>
@@ -10,7 +11,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "desktop_entry.h"
 #include "lumivortex_version.h"
+#include "sway_session.h"
 #include "temp_dir.h"
 #include "test_process.h"
 
@@ -51,22 +54,6 @@ int dpkg_in_root(const std::string& root, std::vector<std::string> args, std::st
     return run_command(argv, "", 120, out);
 }
 
-// The keys of a desktop file's [Desktop Entry] group.
-std::map<std::string, std::string> desktop_entry(const std::string& text)
-{
-    std::map<std::string, std::string> keys;
-    std::istringstream lines(text);
-    std::string line, group;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line[0] == '[')
-            group = line;
-        size_t equals = line.find('=');
-        if (group == "[Desktop Entry]" && equals != std::string::npos && line[0] != '#')
-            keys[line.substr(0, equals)] = line.substr(equals + 1);
-    }
-    return keys;
-}
-
 struct Entry {
     const char* path;
     const char* mode;
@@ -82,7 +69,7 @@ const Entry EXPECTED[] = {
     {"./usr/share/applications/screensavers/lumivortex-saver.desktop", "-rw-r--r--", nullptr},
     {"./usr/share/icons/hicolor/scalable/apps/lumivortex.svg", "-rw-r--r--", nullptr},
     {"./usr/share/icons/hicolor/48x48/apps/lumivortex.png", "-rw-r--r--", nullptr},
-    {"./usr/share/metainfo/lumivortex.metainfo.xml", "-rw-r--r--", nullptr},
+    {"./usr/share/metainfo/org.example.lumivortex.metainfo.xml", "-rw-r--r--", nullptr},
     {"./usr/share/lumivortex/lumivortex-idle.desktop", "-rw-r--r--", nullptr},
     {"./usr/share/man/man6/lumivortex.6.gz", "-rw-r--r--", nullptr},
     {"./usr/share/man/man6/lumivortex-saver.6.gz", "-rw-r--r--", nullptr},
@@ -158,7 +145,7 @@ TEST(Package, InstallsRunsWithoutADisplayAndRemovesWithoutTrace)
     EXPECT_NE(out.find("Usage: lumivortex"), std::string::npos) << out;
     out.clear();
     EXPECT_EQ(run_command({root.file("usr/bin/lumivortex-saver"), "--version"}, "", 10, &out), 0);
-    EXPECT_EQ(out, "lumivortex-saver " LUMIVORTEX_VERSION "\n");
+    EXPECT_EQ(out.substr(0, out.find('\n') + 1), "lumivortex-saver " LUMIVORTEX_VERSION "\n") << out;
 
     // MATE's and Xfce's screen savers list the hack by this entry, in the
     // form of XScreenSaver's own hacks; its programs exist in the package.
@@ -197,6 +184,89 @@ TEST(Package, InstallsRunsWithoutADisplayAndRemovesWithoutTrace)
             left.push_back(rel);
     }
     EXPECT_TRUE(left.empty()) << left.front() << " and " << left.size() - 1 << " more";
+}
+
+// The text between the first <tag ...> and its </tag>, from `from` on; "" when absent.
+std::string element(const std::string& xml, const std::string& tag, size_t from = 0)
+{
+    size_t open = xml.find("<" + tag, from);
+    if (open == std::string::npos)
+        return "";
+    size_t start = xml.find('>', open) + 1;
+    size_t end = xml.find("</" + tag + ">", start);
+    return end == std::string::npos ? "" : xml.substr(start, end - start);
+}
+
+// The lines of a validator's report of the kinds `marks`: a line begins
+// with its kind ("W: ...") or has it after the file's name ("x.desktop: error: ...").
+std::string lines_marked(const std::string& report, std::initializer_list<std::string> marks)
+{
+    std::string found;
+    std::istringstream lines(report);
+    std::string line;
+    while (std::getline(lines, line))
+        for (const std::string& m : marks)
+            if (line.rfind(m, 0) == 0 || line.find(": " + m) != std::string::npos)
+                found += line + "\n";
+    return found;
+}
+
+// Software centres and menus read these files: each must pass its validator
+// without a warning, and the AppStream data must name what the package holds.
+TEST(Package, MetadataPassesTheValidators)
+{
+    TempDir dir;
+    std::string log;
+    std::string deb = build_package(dir, &log);
+    ASSERT_NE(deb, "") << log;
+    TempDir root;
+    ASSERT_EQ(run_command({"dpkg-deb", "-x", deb, root.path}, "", 60, &log), 0) << log;
+
+    std::vector<std::string> metainfo, desktop;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(root.path)) {
+        std::string name = e.path().filename().string();
+        const std::string suffix = ".metainfo.xml";
+        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            metainfo.push_back(e.path().string());
+        else if (e.path().extension() == ".desktop")
+            desktop.push_back(e.path().string());
+    }
+    ASSERT_EQ(metainfo.size(), 1u);
+    EXPECT_EQ(desktop.size(), 3u);
+
+    // AppStream names the file after the component's id, and the launchable
+    // after a desktop file in the package's menu folder.
+    std::string xml = root.read(fs::relative(metainfo[0], root.path).string());
+    std::string id = element(xml, "id");
+    EXPECT_EQ(fs::path(metainfo[0]).filename().string(), id + ".metainfo.xml");
+    std::string launchable = element(xml, "launchable");
+    EXPECT_TRUE(fs::is_regular_file(root.file("usr/share/applications/" + launchable))) << launchable;
+    // The newest release first, and it is this version.
+    size_t release = xml.find("<release ");
+    ASSERT_NE(release, std::string::npos);
+    std::string newest = xml.substr(release, xml.find('>', release) - release);
+    EXPECT_NE(newest.find("version=\"" LUMIVORTEX_VERSION "\""), std::string::npos) << newest;
+
+    std::vector<std::string> missing;
+    if (have_program("appstreamcli")) {
+        std::string report;
+        EXPECT_EQ(run_command({"appstreamcli", "validate", "--no-net", metainfo[0]}, "", 60, &report), 0) << report;
+        EXPECT_EQ(lines_marked(report, {"E:", "W:"}), "") << report;
+    } else {
+        missing.push_back("appstreamcli (Debian package appstream)");
+    }
+    if (have_program("desktop-file-validate")) {
+        for (const std::string& file : desktop) {
+            std::string report;
+            EXPECT_EQ(run_command({"desktop-file-validate", file}, "", 30, &report), 0) << report;
+            // Hints are no fault: XScreenSaver's hacks list themselves in no main category.
+            EXPECT_EQ(lines_marked(report, {"error:", "warning:"}), "") << report;
+        }
+    } else {
+        missing.push_back("desktop-file-validate (Debian package desktop-file-utils)");
+    }
+    if (!missing.empty())
+        GTEST_SKIP() << "not installed: " << missing.front() << (missing.size() > 1 ? " and " + missing.back() : "");
 }
 
 }  // namespace

@@ -68,16 +68,46 @@ TEST(SaverOptions, IdleSecondsAreReadInEveryForm)
     }
 }
 
-TEST(SaverOptions, BadCommandLines)
+TEST(SaverOptions, BadCommandLinesNameWhatIsWrong)
 {
-    const std::vector<const char*> bad[] = {
-        {"-bogus"}, {"-window-id"}, {"-window-id", "abc"}, {"-window-id", "12x"},
-        {"-window-id", "-5"}, {"-window-id", "0"}, {"-window-id", "0x1ffffffff"}, {"root"},
+    const struct {
+        std::vector<const char*> args;
+        const char* message;
+    } bad[] = {
+        {{"-bogus"}, "unrecognized option '-bogus'"},
+        {{"--bogus=1"}, "unrecognized option '--bogus=1'"},
+        {{"---root"}, "unrecognized option '---root'"},
+        {{"-root", "--ROOT"}, "unrecognized option '--ROOT'"},
+        {{"root"}, "extra operand 'root'"},
+        {{"-"}, "extra operand '-'"},
+        {{"--", "-root"}, "extra operand '-root'"},
+        {{"--root=1"}, "option '--root' doesn't allow an argument"},
+        {{"-fps="}, "option '--fps' doesn't allow an argument"},
+        {{"-window-id"}, "option '--window-id' requires an argument"},
+        {{"-window-id", "abc"}, "--window-id: 'abc' is not a window id (decimal, or hexadecimal with 0x)"},
+        {{"-window-id", "12x"}, "--window-id: '12x' is not a window id (decimal, or hexadecimal with 0x)"},
+        {{"-window-id", "-5"}, "--window-id: '-5' is not a window id (decimal, or hexadecimal with 0x)"},
+        {{"-window-id", "0"}, "--window-id: '0' is not a window id (decimal, or hexadecimal with 0x)"},
+        {{"-window-id", "0x1ffffffff"},
+         "--window-id: '0x1ffffffff' is not a window id (decimal, or hexadecimal with 0x)"},
+        {{"--window-id="}, "--window-id: '' is not a window id (decimal, or hexadecimal with 0x)"},
     };
-    for (const auto& args : bad)
-        EXPECT_NE(parse(args).error, "") << args[0];
+    for (const auto& c : bad)
+        EXPECT_EQ(parse(c.args).error, c.message) << c.args[0];
     EXPECT_TRUE(parse({"-h"}).help);
     EXPECT_TRUE(parse({"--help"}).help);
+    EXPECT_TRUE(parse({"-help"}).help);
+    EXPECT_TRUE(parse({"-version"}).version);
+    // What follows --help or --version is not read; what comes before is.
+    EXPECT_EQ(parse({"--help", "--bogus"}).error, "");
+    EXPECT_EQ(parse({"--version", "--speed", "fast"}).error, "");
+    EXPECT_EQ(parse({"--bogus", "--help"}).error, "unrecognized option '--bogus'");
+    EXPECT_EQ(parse({"--"}).error, "");
+    SaverOptions inline_id = parse({"--window-id=0x2a"});
+    EXPECT_EQ(inline_id.error, "");
+    EXPECT_EQ(inline_id.target, SaverIntoWindowId);
+    EXPECT_EQ(inline_id.window_id, 0x2aul);
+    EXPECT_EQ(parse({"-idle=5"}).idle_seconds, 5);
 }
 
 // The overrides reach the settings; everything not given keeps the file's value.
@@ -173,9 +203,9 @@ TEST(SaverOptions, OverridesReplaceOnlyWhatTheyName)
     }
 }
 
-// Each bad value: one line that names the option and the value, and exit 1
-// from the real program before any display is needed.
-TEST(SaverOptions, BadValuesGiveOneLineAndExitOne)
+// Each bad value: one line that names the option and the value, the line that
+// points to --help, and exit 2 from the real program before any display is needed.
+TEST(SaverOptions, BadValuesGiveOneLineAndExitTwo)
 {
     TempDir dir;
     std::filesystem::create_directory(dir.file("folder"));
@@ -190,7 +220,8 @@ TEST(SaverOptions, BadValuesGiveOneLineAndExitOne)
         {{"--image", ""}, "--image: an empty file name (or none, builtin, desktop, wallpaper)"},
         {{"--image", long_name},
          "--image: a file name longer than 260 bytes (or none, builtin, desktop, wallpaper)"},
-        {{"--image"}, "--image: a value must follow"},
+        {{"--image"}, "option '--image' requires an argument"},
+        {{"-speed"}, "option '--speed' requires an argument"},
         {{"--palette", "groovy"}, "--palette: no such file: groovy (or simple, funky)"},
         {{"--colour-space", "cmyk"}, "--colour-space: 'cmyk' is not rgb, hsv or hls"},
         {{"--colour-space="}, "--colour-space: '' is not rgb, hsv or hls"},
@@ -207,7 +238,8 @@ TEST(SaverOptions, BadValuesGiveOneLineAndExitOne)
         {{"--idle", "-5"}, "--idle: '-5' is not a whole number of seconds from 1 to 86400"},
         {{"--idle", "2.5"}, "--idle: '2.5' is not a whole number of seconds from 1 to 86400"},
         {{"--idle=+3"}, "--idle: '+3' is not a whole number of seconds from 1 to 86400"},
-        {{"--idle"}, "--idle: '' is not a whole number of seconds from 1 to 86400"},
+        {{"--idle"}, "option '--idle' requires an argument"},
+        {{"--idle="}, "--idle: '' is not a whole number of seconds from 1 to 86400"},
     };
     for (const Case& c : cases) {
         std::vector<const char*> args;
@@ -218,8 +250,8 @@ TEST(SaverOptions, BadValuesGiveOneLineAndExitOne)
         std::vector<std::string> argv = {LUMIVORTEX_SAVER_EXE};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         std::string out;
-        EXPECT_EQ(run_command(argv, "", 10, &out), 1) << c.message;
-        EXPECT_EQ(out, "lumivortex-saver: " + c.message + "\n");
+        EXPECT_EQ(run_command(argv, "", 10, &out), 2) << c.message;
+        EXPECT_EQ(out, "lumivortex-saver: " + c.message + "\nTry 'lumivortex-saver --help' for more information.\n");
     }
 }
 
