@@ -1,6 +1,8 @@
 #include "shell/screensaver_run.h"
 
 #include <allegro.h>
+#include <cstdio>
+#include <cstdlib>
 
 #include "dialog/live_settings.h"
 #include "display/library_start.h"
@@ -38,6 +40,13 @@ int run_screensaver(bool library_started, bool open_ini, bool load_settings)
     // Our own library start only: the library must not be running yet.
     bool background_ours = !library_started && take_over_allegro_background();
     if (!library_started && !start_library(true, open_ini, load_settings ? &live_settings : nullptr)) {
+        // The library starts only on an X server, and says little of why.
+        const char* display = getenv("DISPLAY");
+        if (!display || !*display)
+            fprintf(stderr, "lumivortex: no X display (DISPLAY is not set) and no Wayland compositor\n");
+        else
+            fprintf(stderr, "lumivortex: cannot open the X display %s%s%s\n", display, *allegro_error ? ": " : "",
+                    allegro_error);
         if (background_ours)
             give_back_allegro_background();
         return -1;

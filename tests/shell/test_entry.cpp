@@ -161,6 +161,9 @@ TEST(Roles, AnswersAndRefusalsOfBothPrograms)
 {
     const std::string try_lumivortex = "Try 'lumivortex --help' for more information.\n";
     const std::string try_saver = "Try 'lumivortex-saver --help' for more information.\n";
+    // A lock folder of its own: another full-screen run may hold the usual one.
+    TempDir lock;
+    const std::string own_lock = "XDG_RUNTIME_DIR=" + lock.path;
     struct Case {
         std::vector<std::string> argv;
         int status;
@@ -176,6 +179,8 @@ TEST(Roles, AnswersAndRefusalsOfBothPrograms)
         {{LUMIVORTEX_EXE, "--preview"}, 2, "",
          "lumivortex: option '--preview' requires an argument\n" + try_lumivortex},
         {{LUMIVORTEX_EXE, "/a"}, 0, "", ""},
+        {{"/usr/bin/env", own_lock, LUMIVORTEX_EXE, "/s"}, 255, "",
+         "lumivortex: no X display (DISPLAY is not set) and no Wayland compositor\n"},
         {{LUMIVORTEX_EXE, "--", "-A", "42"}, 0, "", ""},
         {{LUMIVORTEX_SAVER_EXE, "--help"}, 0,
          "Usage: lumivortex-saver [-root | -window-id ID | -window | --wayland] [options]", ""},
