@@ -1,6 +1,7 @@
 // lumivortex-saver --idle: after the idle time the plasma covers the screen,
 // input ends it, and it comes back after the next idle time; an inhibitor
-// keeps it away. On a headless sway, on Xvfb, and under mutter headless.
+// keeps it away. On a headless sway, on Xvfb, under mutter headless, and
+// through ext_idle_notifier_v1 on KWin.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -12,8 +13,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <pwd.h>
 #include <string>
+#include <utility>
 
 #include "screen_capture.h"
 #include "sway_session.h"
@@ -69,6 +72,14 @@ bool wait_for_text(const std::function<std::string()>& read, const std::string& 
         if (read().find(text) != std::string::npos)
             return true;
     return read().find(text) != std::string::npos;
+}
+
+int count_of(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        n++;
+    return n;
 }
 
 const char WAITING[] = "lumivortex-saver: waiting for 2 s of idleness";
@@ -296,4 +307,51 @@ TEST(Idle, UnderMutterTheIdleWatchStartsTheRunUnlessTheSessionIsInhibited)
         EXPECT_TRUE(p.wait_for_exit(5.0)) << name;
         EXPECT_EQ(p.status, 0) << name << ": " << log();
     }
+}
+
+// KWin takes no screenshots and no injected input; with no input devices its
+// idle notification fires once the timeout has passed. The cover shows in
+// the saver's requests (WAYLAND_DEBUG): frames of the output's pixels,
+// committed only after the line that says it covers.
+TEST(Idle, OnKWinTheIdleNotificationStartsTheRunAndSigtermEndsIt)
+{
+    const int FRAMES = 10;
+    const std::pair<int, int> OUTPUT{1024, 768};
+    SwaySession kwin("1024x768@1", false, Compositor::KWin);
+    if (!kwin.ok())
+        GTEST_SKIP() << kwin.skip_reason;
+    ASSERT_TRUE(kwin.started()) << "compositor did not start: " << kwin.read("compositor.log");
+    std::string saver = kwin.install(LUMIVORTEX_SAVER_EXE);
+    kwin.write("lumivort.ini", SETTINGS);
+    TestProcess p;
+    kwin.start_logged(p, {saver, "--idle", IDLE_SECONDS}, "saver.log", true, {"WAYLAND_DEBUG=1"});
+    auto log = [&] { return kwin.read("saver.log"); };
+    auto since_covering = [&] {
+        std::string text = log();
+        return text.substr(std::min(text.find(COVERING), text.size()));
+    };
+    // The end of the log (requests, then the saver's last words).
+    auto last_lines = [&] {
+        std::string text = log();
+        return text.substr(text.size() - std::min<size_t>(text.size(), 3000));
+    };
+    ASSERT_TRUE(wait_for_text(log, std::string(WAITING) + " (ext_idle_notifier_v1)\n", 10)) << log();
+    ASSERT_TRUE(wait_for_text(log, COVERING, APPEARS_WITHIN)) << log();
+    std::map<std::pair<int, int>, int> frames;
+    for (double deadline = now_seconds() + APPEARS_WITHIN;
+         now_seconds() < deadline && p.running() && frames[OUTPUT] < FRAMES; sleep_seconds(0.2))
+        frames = committed_frames(since_covering());
+    ASSERT_TRUE(p.running()) << "ended by itself, status " << p.status << ": " << last_lines();
+    p.signal(SIGTERM);
+    EXPECT_TRUE(p.wait_for_exit(5.0)) << "SIGTERM did not end it";
+    EXPECT_EQ(p.status, 0) << last_lines();
+
+    std::string text = log();
+    EXPECT_EQ(count_of(text, COVERING), 1) << "covered more than once without input";
+    frames = committed_frames(since_covering());
+    EXPECT_EQ(frames.size(), 1u) << "frames of other sizes";
+    EXPECT_GE(frames[OUTPUT], FRAMES) << "frames of the output's 1024x768";
+    std::string before = text.substr(0, text.find(COVERING));
+    EXPECT_EQ(before.find(".create_buffer("), std::string::npos) << "drew before the idle time";
+    EXPECT_EQ(before.find(".get_layer_surface("), std::string::npos) << "covered before the idle time";
 }

@@ -2,8 +2,8 @@
 // its own plasma, the very frame /s draws at that size, at integer and
 // fractional scales, through layer surfaces or full-screen windows; input,
 // SIGTERM and new outputs; the X paths under sway's XWayland; the
-// compositors without layer-shell (mutter, weston); and KWin's fractional
-// scale, whose buffers have the output's pixels from the first.
+// compositors without layer-shell (mutter, weston); and KWin at fractional
+// and integer scales, whose buffers have the output's pixels from the first.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -472,40 +472,6 @@ namespace {
 
 using Size = std::pair<int, int>;
 
-// From a client's WAYLAND_DEBUG log: how many commits carried a buffer of
-// ours (XRGB8888; GTK's own are ARGB8888) of each size.
-std::map<Size, int> committed_frames(const std::string& log)
-{
-    const int XRGB8888 = 1;
-    std::map<int, Size> buffer_sizes;    // wl_buffer id
-    std::map<int, Size> attached;        // wl_surface id: the buffer attached since its last commit
-    std::map<Size, int> frames;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-        size_t request = line.find(" -> ");
-        if (request == std::string::npos)
-            continue;
-        const char* text = line.c_str() + request + 4;
-        int pool, buffer, offset, width, height, stride, format, surface;
-        if (sscanf(text, "wl_shm_pool@%d.create_buffer(new id wl_buffer@%d, %d, %d, %d, %d, %d)", &pool, &buffer,
-                   &offset, &width, &height, &stride, &format) == 7) {
-            if (format == XRGB8888)
-                buffer_sizes[buffer] = {width, height};
-            else
-                buffer_sizes.erase(buffer);
-        } else if (sscanf(text, "wl_surface@%d.attach(wl_buffer@%d", &surface, &buffer) == 2) {
-            if (buffer_sizes.count(buffer))
-                attached[surface] = buffer_sizes[buffer];
-            else
-                attached.erase(surface);
-        } else if (sscanf(text, "wl_surface@%d.commit()", &surface) == 1 && attached.count(surface)) {
-            frames[attached[surface]]++;
-            attached.erase(surface);
-        }
-    }
-    return frames;
-}
-
 int count_of(const std::string& text, const std::string& part)
 {
     int n = 0;
@@ -642,8 +608,9 @@ BufferLog read_buffer_log(const std::string& log)
 // pixels, mapped by the viewport onto the logical size where the scale is
 // fractional: on KWin before and after it names its preferred scale (1
 // first, and only once the surface has a buffer), on sway (which names none
-// and reports 1.5 as 2) from the output's mode. KWin gives a client no
-// screenshot: the client's requests tell.
+// and reports 1.5 as 2) from the output's mode. At an integer scale the
+// buffer scale alone maps it, with no viewport destination. KWin gives a
+// client no screenshot: the client's requests tell.
 TEST(Wayland, EveryBufferHasTheOutputsPixelsFromTheFirst)
 {
     const int FRAMES = 10;
@@ -655,6 +622,7 @@ TEST(Wayland, EveryBufferHasTheOutputsPixelsFromTheFirst)
     const Case cases[] = {
         {Compositor::KWin, "1920x1080@1.5", {2880, 1620, 1, 1920, 1080}},
         {Compositor::KWin, "1920x1080@1.25", {2400, 1350, 1, 1920, 1080}},
+        {Compositor::KWin, "1920x1080@1", {1920, 1080, 1, -1, -1}},
         {Compositor::Sway, "output HEADLESS-1 resolution 960x720 scale 1.5\n", {960, 720, 1, 640, 480}},
         {Compositor::Sway, "output HEADLESS-1 resolution 1280x960 scale 2\n", {1280, 960, 2, -1, -1}},
     };

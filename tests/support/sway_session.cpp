@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <csignal>
+#include <sstream>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -335,4 +336,37 @@ std::string SwaySession::x_display() const
         sleep_seconds(0.05);
     }
     return "";
+}
+
+std::map<std::pair<int, int>, int> committed_frames(const std::string& log)
+{
+    using Size = std::pair<int, int>;
+    const int XRGB8888 = 1;
+    std::map<int, Size> buffer_sizes;    // wl_buffer id
+    std::map<int, Size> attached;        // wl_surface id: the buffer attached since its last commit
+    std::map<Size, int> frames;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        size_t request = line.find(" -> ");
+        if (request == std::string::npos)
+            continue;
+        const char* text = line.c_str() + request + 4;
+        int pool, buffer, offset, width, height, stride, format, surface;
+        if (sscanf(text, "wl_shm_pool@%d.create_buffer(new id wl_buffer@%d, %d, %d, %d, %d, %d)", &pool, &buffer,
+                   &offset, &width, &height, &stride, &format) == 7) {
+            if (format == XRGB8888)
+                buffer_sizes[buffer] = {width, height};
+            else
+                buffer_sizes.erase(buffer);
+        } else if (sscanf(text, "wl_surface@%d.attach(wl_buffer@%d", &surface, &buffer) == 2) {
+            if (buffer_sizes.count(buffer))
+                attached[surface] = buffer_sizes[buffer];
+            else
+                attached.erase(surface);
+        } else if (sscanf(text, "wl_surface@%d.commit()", &surface) == 1 && attached.count(surface)) {
+            frames[attached[surface]]++;
+            attached.erase(surface);
+        }
+    }
+    return frames;
 }

@@ -6,7 +6,9 @@
 // reaches the clients, and a keyboard by a sleeping wtype.
 #pragma once
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "screen_capture.h"
@@ -65,3 +67,8 @@ struct SwaySession {
 
 // True when the named program is on $PATH.
 bool have_program(const std::string& name);
+
+// From a client's WAYLAND_DEBUG log: how many commits carried a buffer of
+// ours (XRGB8888; GTK's own are ARGB8888) of each size, for the
+// compositors that take no screenshots.
+std::map<std::pair<int, int>, int> committed_frames(const std::string& log);
