@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gtk_dialog/about_window.h"
+#include "lumivortex_version.h"
 #include "system/linked_library.h"
 
 // allegro_id of the linked library reads "Allegro <version>, <platform>".
@@ -30,7 +31,7 @@ AboutBoxTexts about_box_texts(const Settings& s)
     std::string version, platform;
     linked_allegro_id(&version, &platform);
     bool static_build = is_in_executable((const void*)&_install_allegro_version_check);
-    return AboutBoxTexts{"Built using Allegro " + version,
+    return AboutBoxTexts{"About Lumivortex (version " LUMIVORTEX_VERSION ")", "Built using Allegro " + version,
                          "with the " + platform + " build" + (static_build ? " (Static-build)" : " (Shared-build)"),
                          std::string("INI settings name: ") + s.settingsname};
 }
@@ -38,5 +39,6 @@ AboutBoxTexts about_box_texts(const Settings& s)
 void show_about_box(SettingsWindow* owner, const Settings& s)
 {
     AboutBoxTexts texts = about_box_texts(s);
-    show_about_window(owner, AboutTexts{texts.version.c_str(), texts.build.c_str(), texts.settings_name.c_str()});
+    show_about_window(owner, AboutTexts{texts.title.c_str(), texts.version.c_str(), texts.build.c_str(),
+                                        texts.settings_name.c_str()});
 }

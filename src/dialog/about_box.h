@@ -1,4 +1,4 @@
-// The About box's texts: the linked library's version and build, the name of the settings in use.
+// The About box's texts: the program's version, the linked library's version and build, the name of the settings in use.
 #pragma once
 
 #include <string>
@@ -8,6 +8,7 @@
 struct SettingsWindow;
 
 struct AboutBoxTexts {
+    std::string title;
     std::string version;
     std::string build;
     std::string settings_name;

@@ -6,20 +6,28 @@
 #include "gtk_dialog/dialog_builder.h"
 #include "gtk_dialog/settings_window.h"
 
-static void cool_pressed(GtkButton*, GMainLoop* loop) { g_main_loop_quit(loop); }
-
-static gboolean about_closed(GtkWidget*, GdkEvent*, GMainLoop* loop)
+// Hidden at once, whatever the loop's caller does before it destroys the box.
+static void close_about(GtkWidget* any, GMainLoop* loop)
 {
+    gtk_widget_hide(gtk_widget_get_toplevel(any));
     g_main_loop_quit(loop);
+}
+
+static void cool_pressed(GtkButton* button, GMainLoop* loop) { close_about(GTK_WIDGET(button), loop); }
+
+static gboolean about_closed(GtkWidget* window, GdkEvent*, GMainLoop* loop)
+{
+    close_about(window, loop);
     return TRUE;
 }
 
-// Enter presses "Cool" wherever the focus is; Escape does nothing.
-static gboolean about_key_pressed(GtkWidget*, GdkEventKey* event, GMainLoop* loop)
+// Enter presses "Cool" wherever the focus is; Escape closes the box as GTK's own dialogs do.
+static gboolean about_key_pressed(GtkWidget* window, GdkEventKey* event, GMainLoop* loop)
 {
-    if (event->keyval != GDK_KEY_Return && event->keyval != GDK_KEY_KP_Enter && event->keyval != GDK_KEY_ISO_Enter)
+    if (event->keyval != GDK_KEY_Return && event->keyval != GDK_KEY_KP_Enter && event->keyval != GDK_KEY_ISO_Enter &&
+        event->keyval != GDK_KEY_Escape)
         return FALSE;
-    g_main_loop_quit(loop);
+    close_about(window, loop);
     return TRUE;
 }
 
@@ -48,6 +56,7 @@ void show_about_window(SettingsWindow* owner, const AboutTexts& texts)
     if (!builder)
         return;
     GtkWidget* window = GTK_WIDGET(gtk_builder_get_object(builder, "about_window"));
+    gtk_window_set_title(GTK_WINDOW(window), texts.title);
     set_label(builder, "about_version", texts.version);
     set_label(builder, "about_build", texts.build);
     set_label(builder, "about_settings_name", texts.settings_name);

@@ -1,10 +1,11 @@
-// The About box: modal over the settings window; "Cool", Enter and the close
-// box close it, Escape does not.
+// The About box: modal over the settings window; "Cool", Enter, Escape and
+// the close box close it.
 #pragma once
 
 struct SettingsWindow;
 
 struct AboutTexts {
+    const char* title;          // "About Lumivortex (version ...)"
     const char* version;        // "Built using Allegro ..."
     const char* build;          // "with the ... build ..."
     const char* settings_name;  // "INI settings name: ..."

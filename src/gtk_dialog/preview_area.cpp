@@ -90,6 +90,11 @@ void request_size(PreviewArea* a)
 {
     int height = (int)std::lround(PREVIEW_DEFAULT_WIDTH / a->aspect);
     gtk_widget_set_size_request(a->widget, PREVIEW_DEFAULT_WIDTH, height > 0 ? height : 1);
+    // An aspect frame around the area gives it only the screen's shape of
+    // whatever room the window has.
+    GtkWidget* parent = gtk_widget_get_parent(a->widget);
+    if (parent && GTK_IS_ASPECT_FRAME(parent))
+        gtk_aspect_frame_set(GTK_ASPECT_FRAME(parent), 0.5f, 0.5f, (gfloat)a->aspect, FALSE);
 }
 
 // The largest rectangle of the screen's aspect inside the allocation,
@@ -161,33 +166,36 @@ gboolean on_tick(GtkWidget*, GdkFrameClock*, gpointer data)
     return G_SOURCE_CONTINUE;
 }
 
-void paint_text(PreviewArea* a, cairo_t* cr, int width, int height)
+void paint_text(PreviewArea* a, cairo_t* cr, const GdkRectangle& r)
 {
     PangoLayout* layout = gtk_widget_create_pango_layout(a->widget, a->text.c_str());
-    pango_layout_set_width(layout, width * PANGO_SCALE);
+    pango_layout_set_width(layout, r.width * PANGO_SCALE);
     pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
     pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
     int text_width, text_height;
     pango_layout_get_pixel_size(layout, &text_width, &text_height);
     cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_move_to(cr, 0, (height - text_height) / 2);
+    cairo_move_to(cr, r.x, r.y + (r.height - text_height) / 2);
     pango_cairo_show_layout(cr, layout);
     g_object_unref(layout);
     a->counts.text_paints++;
 }
 
-gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer data)
+// Only the screen-shaped rectangle is painted: the rest of a larger
+// allocation shows the window behind, as around a picture.
+gboolean on_draw(GtkWidget*, cairo_t* cr, gpointer data)
 {
     PreviewArea* a = (PreviewArea*)data;
-    int width = gtk_widget_get_allocated_width(widget), height = gtk_widget_get_allocated_height(widget);
+    GdkRectangle r = frame_rectangle(a);
+    cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    cairo_clip(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
     if (!a->text.empty()) {
-        paint_text(a, cr, width, height);
+        paint_text(a, cr, r);
         return TRUE;
     }
     if (a->has_frame) {
-        GdkRectangle r = frame_rectangle(a);
         cairo_set_source_surface(cr, a->frame, r.x, r.y);
         cairo_paint(cr);
     }

@@ -21,7 +21,8 @@ struct PreviewHooks {
 };
 
 // Takes over `drawing_area` (a GtkDrawingArea): asks for 320 logical pixels
-// across at the aspect of the screen it is on, and paints the frames.
+// across at the aspect of the screen it is on, and paints the frames in the
+// largest rectangle of that aspect its allocation holds, centred.
 PreviewArea* preview_area_new(GtkWidget* drawing_area);
 // Stops every timer and callback; the widget stays, blank. Null is allowed.
 void preview_area_free(PreviewArea* area);

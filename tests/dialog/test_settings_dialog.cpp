@@ -11,6 +11,7 @@
 #include "dialog/control_states.h"
 #include "dialog_harness.h"
 #include "gtk_dialog/file_chooser.h"
+#include "lumivortex_version.h"
 
 namespace {
 
@@ -426,29 +427,37 @@ TEST_F(SettingsDialog, BrowseWithAFileThatFailsTheCheckShowsTheWarning)
 
 TEST_F(SettingsDialog, AboutBoxShowsTheLinkedLibraryAndTheSettingsName)
 {
+    // The ways to close the box, one for each time it opens: a key, or 0 for the close box.
+    const guint CLOSERS[] = {GDK_KEY_Escape, 0, GDK_KEY_Return};
+    size_t opened = 0;
     strcpy(live_settings.settingsname, "");
     std::vector<std::string> seen;
     run_dialog([&](GtkBuilder* b, const std::string& window_id) {
         if (window_id == "about_window") {
             EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(widget(b, "about_window"))),
-                         "About Lumivortex (version 0.95)");
+                         "About Lumivortex (version " LUMIVORTEX_VERSION ")");
             for (const char* id : {"about_version", "about_build", "about_settings_name", "about_jpeg"})
                 seen.push_back(gtk_label_get_text(GTK_LABEL(widget(b, id))));
             EXPECT_NE(gtk_window_get_transient_for(GTK_WINDOW(widget(b, "about_window"))), nullptr);
-            press_key(b, "about_window", GDK_KEY_Escape);
-            EXPECT_TRUE(gtk_widget_get_visible(widget(b, "about_window"))) << "Escape must not close the About box";
-            if (seen.size() == 4)
-                close_window(b, "about_window");  // the close box acts as "Cool"
+            guint key = CLOSERS[opened++ % 3];
+            if (key)
+                press_key(b, "about_window", key);  // Return presses "Cool", the default button
             else
-                press_key(b, "about_window", GDK_KEY_Return);  // "Cool" is the default button
+                close_window(b, "about_window");
+            bool still_shown = gtk_widget_get_visible(widget(b, "about_window"));
+            EXPECT_FALSE(still_shown) << (key ? gdk_keyval_name(key) : "the close box") << " must close the About box";
+            if (still_shown)
+                close_window(b, "about_window");
             return;
         }
         click(b, "about");
         click(b, "restore_defaults");
         click(b, "about");
+        click(b, "about");
         click(b, "cancel");
     });
-    ASSERT_EQ(seen.size(), 8u) << "both boxes closed";
+    ASSERT_EQ(opened, 3u);
+    ASSERT_EQ(seen.size(), 12u) << "every box closed";
     EXPECT_EQ(seen[0], "Built using Allegro 4.4.3");
     EXPECT_EQ(seen[1], "with the Unix build (Shared-build)");
     EXPECT_EQ(seen[2], "INI settings name: ");

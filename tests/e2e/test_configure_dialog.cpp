@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "lumivortex_version.h"
 #include "screen_capture.h"
 #include "temp_dir.h"
 #include "test_process.h"
@@ -16,8 +17,16 @@
 namespace {
 
 const char SETTINGS_TITLE[] = "Lumivortex settings dialog";
-// xdotool takes a pattern: the brackets and the dot of the title are escaped.
-const char ABOUT_TITLE[] = "About Lumivortex \\(version 0\\.95\\)";
+
+// xdotool takes a pattern: the brackets and the dots of the title are escaped.
+std::string about_title()
+{
+    std::string pattern = "About Lumivortex \\(version ";
+    for (const char* c = LUMIVORTEX_VERSION; *c; c++)
+        pattern += *c == '.' ? std::string("\\.") : std::string(1, *c);
+    return pattern + "\\)";
+}
+const std::string ABOUT_TITLE = about_title();
 
 // The first visible window whose whole name matches the pattern, polling up to `seconds`; 0 when none showed.
 unsigned long find_window(const std::string& display, const std::string& name, double seconds = 10)
@@ -122,19 +131,25 @@ TEST_F(ConfigureRun, EscapeLeavesTheIniUntouched)
     EXPECT_EQ(dir.read("lumivort.ini"), mine);
 }
 
+// The box's title carries the build's version; Enter ("Cool") and Escape
+// close the box alone, the settings staying open.
 TEST_F(ConfigureRun, AboutButtonShowsTheAboutBox)
 {
     unsigned long window = start();
     ASSERT_NE(window, 0u);
     wait_until_drawn(server.display, window);
-    press(server.display, window, "alt+a");  // "_About"
-    unsigned long about = find_window(server.display, ABOUT_TITLE);
-    ASSERT_NE(about, 0u) << "no About box";
-    press(server.display, about, "Return");  // "Cool"
-    double deadline = now_seconds() + 5;
-    while (find_window(server.display, ABOUT_TITLE, 0.01) != 0 && now_seconds() < deadline)
-        sleep_seconds(0.05);
-    EXPECT_EQ(find_window(server.display, ABOUT_TITLE, 0.01), 0u);
+    for (const char* key : {"Return", "Escape"}) {
+        press(server.display, window, "alt+a");  // "_About"
+        unsigned long about = find_window(server.display, ABOUT_TITLE);
+        ASSERT_NE(about, 0u) << "no About box";
+        press(server.display, about, key);
+        double deadline = now_seconds() + 5;
+        while (find_window(server.display, ABOUT_TITLE, 0.01) != 0 && now_seconds() < deadline)
+            sleep_seconds(0.05);
+        EXPECT_EQ(find_window(server.display, ABOUT_TITLE, 0.01), 0u) << key;
+        ASSERT_TRUE(process.running()) << key << " closed the settings too";
+        EXPECT_EQ(find_window(server.display, SETTINGS_TITLE, 1), window) << key;
+    }
     press(server.display, window, "Escape");
     ASSERT_TRUE(process.wait_for_exit(10));
     EXPECT_EQ(process.status, 0);
