@@ -38,6 +38,8 @@ int run_screensaver(bool library_started, bool open_ini, bool load_settings)
     bool started = false;
 
     // Our own library start only: the library must not be running yet.
+    // Before any thread of the library's starts, so that each inherits the hold.
+    SignalHold hold = hold_termination_signals();
     bool background_ours = !library_started && take_over_allegro_background();
     if (!library_started && !start_library(true, open_ini, load_settings ? &live_settings : nullptr)) {
         // The library starts only on an X server, and says little of why.
@@ -47,6 +49,7 @@ int run_screensaver(bool library_started, bool open_ini, bool load_settings)
         else
             fprintf(stderr, "lumivortex: cannot open the X display %s%s%s\n", display, *allegro_error ? ": " : "",
                     allegro_error);
+        end_signal_hold(hold);
         if (background_ours)
             give_back_allegro_background();
         return -1;
@@ -60,6 +63,7 @@ int run_screensaver(bool library_started, bool open_ini, bool load_settings)
     attach_fullscreen_control(&run->control);
     // After Allegro's own handlers, which would end the process by the signal.
     catch_termination_signals(on_close_button);
+    end_signal_hold(hold);
 
     if (run->settings.UseIdlePriorityClass) {
         lower_priority();

@@ -12,9 +12,13 @@
 
 bool start_window_library(bool open_ini, bool load_settings, void (*on_termination)())
 {
-    if (!start_library(false, open_ini, load_settings ? &live_settings : nullptr))
+    SignalHold hold = hold_termination_signals();
+    if (!start_library(false, open_ini, load_settings ? &live_settings : nullptr)) {
+        end_signal_hold(hold);
         return false;
+    }
     catch_termination_signals(on_termination);
+    end_signal_hold(hold);
     set_palette(default_palette);
     use_window_pixel_layout();
     mark_stage("library start");

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
@@ -96,4 +97,21 @@ bool take_restart_request()
         return false;
     restart_requested = 0;
     return true;
+}
+
+SignalHold hold_termination_signals()
+{
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : ENDING_SIGNALS)
+        sigaddset(&held, sig);
+    sigaddset(&held, SIGUSR1);
+    SignalHold hold;
+    pthread_sigmask(SIG_BLOCK, &held, &hold.previous);
+    return hold;
+}
+
+void end_signal_hold(const SignalHold& hold)
+{
+    pthread_sigmask(SIG_SETMASK, &hold.previous, nullptr);
 }

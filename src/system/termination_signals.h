@@ -4,6 +4,8 @@
 // closes) asks the animation to start again and never ends the run.
 #pragma once
 
+#include <csignal>
+
 // Installs the handlers; call after Allegro has installed its own. `request_end`
 // runs in signal context and must only set a lock-free flag. Calls nest: an
 // inner catch (a run inside a longer loop) installs the handlers again over
@@ -12,6 +14,17 @@ void catch_termination_signals(void (*request_end)());
 // Puts back the handlers that were there before this catch (Allegro's), and
 // the request of the catch around it.
 void release_termination_signals();
+
+// Holds the ending signals and SIGUSR1 back in this thread, and in the
+// threads it starts meanwhile, until the hold ends; one that comes meanwhile
+// is delivered then. Around the library's start up to our catch: Allegro's
+// own handlers, live in between, abort the process when a signal comes while
+// it holds its X lock.
+struct SignalHold {
+    sigset_t previous;
+};
+SignalHold hold_termination_signals();
+void end_signal_hold(const SignalHold& hold);
 
 // True once for each SIGUSR1 that came since the last call (several that
 // came together count as one). The loop restarts its runs at its next frame,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -80,4 +81,40 @@ TEST(TerminationSignals, ASignalBetweenRunsWakesTheOuterLoopWithoutTheInnerReque
     struct sigaction now = {};
     sigaction(SIGINT, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_DFL);
+}
+
+// A signal that comes while the library starts (its own handler in place,
+// a thread of its own started) waits for our catch instead of reaching the
+// library's handler, which may abort the process.
+TEST(TerminationSignals, ASignalDuringTheLibrarysStartWaitsForOurCatch)
+{
+    int before = inner_requests;
+    library_signals = 0;
+    SignalHold hold = hold_termination_signals();
+    set_handler(SIGTERM, library_handler);
+    sigset_t thread_mask;
+    pthread_t library_thread;
+    ASSERT_EQ(pthread_create(
+                  &library_thread, nullptr,
+                  [](void* mask) -> void* {
+                      pthread_sigmask(SIG_BLOCK, nullptr, static_cast<sigset_t*>(mask));
+                      return nullptr;
+                  },
+                  &thread_mask),
+              0);
+    pthread_join(library_thread, nullptr);
+    EXPECT_EQ(sigismember(&thread_mask, SIGTERM), 1) << "a thread started meanwhile could take the signal";
+    kill(getpid(), SIGTERM);
+    EXPECT_EQ(library_signals, 0);
+
+    catch_termination_signals(on_inner_request);
+    EXPECT_EQ(inner_requests, before);
+    end_signal_hold(hold);
+    EXPECT_EQ(inner_requests, before + 1);
+    EXPECT_EQ(library_signals, 0);
+    sigset_t now;
+    pthread_sigmask(SIG_BLOCK, nullptr, &now);
+    EXPECT_EQ(sigismember(&now, SIGTERM), 0);
+    release_termination_signals();
+    set_handler(SIGTERM, SIG_DFL);
 }
