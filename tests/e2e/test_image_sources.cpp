@@ -13,6 +13,13 @@ uint32_t desktop_pattern(int x, int y)
     return ((uint32_t)(x * 255 / 319) << 16) | ((uint32_t)(y * 255 / 239) << 8) | (uint32_t)(64 + ((x ^ y) & 127));
 }
 
+// Drawn by the run: the mode set first maps the library's window blank
+// (black) over the whole screen, and that is no desktop either.
+bool drawn(const Capture& c)
+{
+    return c.distinct_colours(64) >= 64;
+}
+
 TEST(DesktopSource, CapturedDesktopIsModulated)
 {
     ImageRun run;
@@ -79,7 +86,8 @@ TEST(DesktopSource, DrawsTheFrameOfTheSamePictureFromAFile)
         Capture previous;
         ASSERT_TRUE(run.wait_for_screen(
             [&](const Capture& s) {
-                const bool settled = s.differing_pixels(desktop) > 0 && previous.ok() && s.differing_pixels(previous) == 0;
+                const bool settled =
+                    s.differing_pixels(desktop) > 0 && drawn(s) && previous.ok() && s.differing_pixels(previous) == 0;
                 previous = s;
                 return settled;
             },
@@ -105,10 +113,14 @@ TEST(DesktopSource, WhatThePlasmaLeavesIsBlackAndItCoversTheRest)
                                                   "ImageSource = 3\n[RENDERINGSETTINGS]\nConfineEverythingToSquare = ") +
                                           (square ? "1\n" : "0\n"));
         run.start();
-        // The 240 x 240 square at x = 40: its middle no longer the desktop.
+        // The plasma in the 240 x 240 square at x = 40: its middle drawn,
+        // and no longer the desktop.
         Capture shown;
         ASSERT_TRUE(run.wait_for_screen(
-            [&](const Capture& s) { return s.crop(40, 0, 240, 240).differing_pixels(desktop.crop(40, 0, 240, 240)) > 240 * 240 / 2; },
+            [&](const Capture& s) {
+                const Capture middle = s.crop(40, 0, 240, 240);
+                return drawn(middle) && middle.differing_pixels(desktop.crop(40, 0, 240, 240)) > 240 * 240 / 2;
+            },
             20.0, &shown));
         const long sides = shown.crop(0, 0, 40, 240).count(0x000000) + shown.crop(280, 0, 40, 240).count(0x000000);
         if (square) {
