@@ -6,7 +6,7 @@
 BUILD_PACKAGES=(
   build-essential cmake pkg-config
   liballegro4-dev libloadpng4-dev libjpgalleg4-dev libpng-dev zlib1g-dev
-  libx11-dev libxext-dev libxrandr-dev libxss-dev libgtk-3-dev libglib2.0-dev-bin
+  libx11-dev libxext-dev libxrandr-dev libxinerama-dev libxss-dev libgtk-3-dev libglib2.0-dev-bin
   libgtk-layer-shell-dev libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols
   libhwy-dev
 )
@@ -26,7 +26,7 @@ PACKAGING_PACKAGES=(
 # the screen-reader test, the sanitizers, valgrind, and the packaging checks.
 TEST_PACKAGES=(
   libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils x11-apps x11-xserver-utils imagemagick xrestop
+  xvfb xserver-xephyr xauth xdotool x11-utils x11-apps x11-xserver-utils imagemagick xrestop
   python3-pyatspi at-spi2-core dbus-daemon libglib2.0-bin
   sway grim wtype xwayland weston mutter kwin-wayland mate-screensaver
   clang libclang-rt-14-dev valgrind

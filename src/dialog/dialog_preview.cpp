@@ -88,6 +88,7 @@ bool build_run(DialogPreview* p, int width, int height)
         return false;
     }
     start_frame_clock(&p->run->clock, RealTimePacing, monotonic_ns());
+    preview_area_limit_frame_rate(p->area, frame_rate_limit(p->settings->FrameRate));
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "dialog/browse.h"
 #include "dialog/control_states.h"
 #include "dialog/dialog_preview.h"
+#include "dialog/frame_rate_list.h"
 #include "dialog/live_settings.h"
 #include "dialog/mode_lists.h"
 #include "dialog/number_fields.h"
@@ -26,6 +27,7 @@ struct SettingsDialog {
     Settings backup;  // taken when the dialog opens; Cancel gives it back
     const GFX_MODE_LIST* modes;
     ModeLists lists;
+    FrameRateList frame_rates;
     DialogHost host;
     PreviewArea* preview_area;
     DialogPreview* preview;
@@ -161,6 +163,8 @@ static void fill_settings_dialog(SettingsDialog* d)
         settings_window_set_choice(d->window, c.ids, c.count, s.*c.field - 1);
     for (const Flag& f : FLAGS)
         settings_window_set_active(d->window, f.id, *f.field(&s) != 0);
+    d->frame_rates = frame_rate_list(s.FrameRate);
+    settings_window_set_list(d->window, "frame_rate", d->frame_rates.texts, d->frame_rates.selected);
     bool offered = fill_mode_lists(&d->lists, d->modes, &s);
     show_mode_lists(d);
     show_enabled(d);
@@ -287,6 +291,8 @@ static void chosen(void* data, const char* id, int index)
     } else if (strcmp(id, "depth") == 0) {
         depth_selected(&d->lists, d->modes, &live_settings, index);
         show_mode_lists(d);
+    } else if (strcmp(id, "frame_rate") == 0 && index >= 0 && index < (int)d->frame_rates.values.size()) {
+        live_settings.FrameRate = d->frame_rates.values[(size_t)index];
     }
     settings_changed(d);
 }

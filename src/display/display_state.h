@@ -11,6 +11,10 @@ struct DisplayState {
     int current_page = 0;
     int refresh_rate = 60;  // Hz; 60 when the driver reports none
     bool refresh_rate_guessed = false;
+    int frame_rate_limit = 0;  // frames a second at most; 0 for none
+    // Hz of the ticks that move time: the refresh rate, or the frame-rate
+    // limit when lower, so that a limited run sleeps between its frames.
+    int tick_rate = 60;
     bool back_buffer_is_screen_buffer = false;  // DoubleBuffered draws into the X11 driver's screen buffer
     bool present_at_once = false;  // the next frame (the first) goes out without waiting for the retrace
 };

@@ -42,8 +42,10 @@ ModeAttempt try_mode(DisplayState* display, RunControl* control, int driver, int
     display->refresh_rate_guessed = display->refresh_rate == 0;
     if (display->refresh_rate_guessed)
         display->refresh_rate = 60;
+    int limit = display->frame_rate_limit;
+    display->tick_rate = limit > 0 && limit < display->refresh_rate ? limit : display->refresh_rate;
 
-    if (!install_tick_timers(control, display->refresh_rate)) {
+    if (!install_tick_timers(control, display->tick_rate)) {
         remove_tick_timers(control);
         show_error_and_wait(control, "could not start the frame timers", "ERROR! couldn't start the frame timers");
         return RunCannotStart;

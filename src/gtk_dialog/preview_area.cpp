@@ -13,9 +13,9 @@
 
 namespace {
 
-const int64_t FRAME_PERIOD_NS = 1000000000LL / PREVIEW_FRAMES_PER_SECOND;
 // The frame clock ticks at the monitor's rate; a tick this early still
 // draws, so that a 60 Hz clock gives every second tick and not every third.
+const int64_t NS_PER_SECOND = 1000000000LL;
 const int64_t FRAME_SLACK_NS = 6 * 1000000LL;
 const double FALLBACK_ASPECT = 16.0 / 9.0;
 
@@ -31,6 +31,7 @@ struct PreviewArea {
     cairo_surface_t* frame;
     int frame_width, frame_height;  // the surface's device pixels
     int64_t last_frame_ns;
+    int64_t frame_period_ns;
     bool has_frame;  // the surface holds a drawn frame
     std::string text;
     double aspect;
@@ -148,7 +149,7 @@ gboolean on_tick(GtkWidget*, GdkFrameClock*, gpointer data)
 {
     PreviewArea* a = (PreviewArea*)data;
     int64_t now = monotonic_ns();
-    if (a->has_frame && now - a->last_frame_ns < FRAME_PERIOD_NS - FRAME_SLACK_NS)
+    if (a->has_frame && now - a->last_frame_ns < a->frame_period_ns - FRAME_SLACK_NS)
         return G_SOURCE_CONTINUE;
     if (!ensure_frame(a))
         return G_SOURCE_CONTINUE;
@@ -257,6 +258,7 @@ PreviewArea* preview_area_new(GtkWidget* drawing_area)
     a->widget = drawing_area;
     g_object_add_weak_pointer(G_OBJECT(drawing_area), (gpointer*)&a->widget);
     a->aspect = screen_aspect(nullptr);
+    a->frame_period_ns = NS_PER_SECOND / PREVIEW_FRAMES_PER_SECOND;
     request_size(a);
     g_signal_connect(drawing_area, "draw", G_CALLBACK(on_draw), a);
     g_signal_connect_after(drawing_area, "map", G_CALLBACK(on_map), a);
@@ -291,6 +293,13 @@ void preview_area_set_hooks(PreviewArea* a, const PreviewHooks* hooks)
 {
     a->hooks = hooks ? *hooks : PreviewHooks{};
     update_ticking(a);
+}
+
+void preview_area_limit_frame_rate(PreviewArea* a, int frames_per_second)
+{
+    int rate = frames_per_second > 0 && frames_per_second < PREVIEW_FRAMES_PER_SECOND ? frames_per_second
+                                                                                      : PREVIEW_FRAMES_PER_SECOND;
+    a->frame_period_ns = NS_PER_SECOND / rate;
 }
 
 void preview_area_restart_quiet_timer(PreviewArea* a, int ms)

@@ -29,6 +29,9 @@ void preview_area_free(PreviewArea* area);
 
 // Null hooks (the default) draw nothing.
 void preview_area_set_hooks(PreviewArea* area, const PreviewHooks* hooks);
+// Draws at most `frames_per_second` frames a second, and never more than
+// PREVIEW_FRAMES_PER_SECOND; 0 for that limit alone.
+void preview_area_limit_frame_rate(PreviewArea* area, int frames_per_second);
 // The quiet hook runs once `ms` milliseconds after the last restart.
 void preview_area_restart_quiet_timer(PreviewArea* area, int ms);
 void preview_area_stop_quiet_timer(PreviewArea* area);

@@ -5,6 +5,7 @@ void start_frame_clock(FrameClock* clock, Pacing pacing, int64_t now_ns)
 {
     clock->pacing = pacing;
     clock->first_frame = true;
+    clock->preview_step = PREVIEW_TICKS_PER_PERIOD;
     clock->last_frame_ns = now_ns;
     reset_fps_ring(&clock->fps);
     clock->next_tenth_ns = now_ns + TENTH_NS;

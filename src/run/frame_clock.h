@@ -10,6 +10,7 @@
 struct FrameClock {
     Pacing pacing;
     bool first_frame;  // the next frame is drawn as prepared, before any time passes
+    float preview_step;  // PreviewPacing: ticks each frame moves the animation by
     int64_t last_frame_ns;
     FpsRing fps;
     int64_t next_tenth_ns;  // when the current tenth closes

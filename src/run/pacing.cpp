@@ -3,13 +3,13 @@
 
 #include "plasma/plasma_state.h"
 
-float time_step(Pacing pacing, int pending_ticks, int64_t elapsed_ns)
+float time_step(Pacing pacing, int pending_ticks, int64_t elapsed_ns, float preview_step)
 {
     switch (pacing) {
     case TickPacing:
         return (float)pending_ticks;
     case PreviewPacing:
-        return PREVIEW_TICKS_PER_PERIOD;
+        return preview_step;
     case RealTimePacing:
         break;
     }
@@ -29,11 +29,21 @@ int most_ticks_per_step(int refresh_rate)
     return most > 0 ? (int)most : 1;
 }
 
-int64_t frame_period_ns(Pacing pacing, double refresh_rate)
+int64_t frame_period_ns(Pacing pacing, double refresh_rate, int frame_rate_limit)
 {
-    if (pacing == PreviewPacing)
-        return PREVIEW_PERIOD_NS;
-    if (refresh_rate < LOWEST_REFRESH_RATE || refresh_rate > HIGHEST_REFRESH_RATE)
-        refresh_rate = DEFAULT_REFRESH_RATE;
-    return (int64_t)(NS_PER_SECOND / refresh_rate);
+    int64_t period = PREVIEW_PERIOD_NS;
+    if (pacing != PreviewPacing) {
+        if (refresh_rate < LOWEST_REFRESH_RATE || refresh_rate > HIGHEST_REFRESH_RATE)
+            refresh_rate = DEFAULT_REFRESH_RATE;
+        period = (int64_t)(NS_PER_SECOND / refresh_rate);
+    }
+    int64_t limited = frame_rate_limit > 0 ? NS_PER_SECOND / frame_rate_limit : 0;
+    return limited > period ? limited : period;
+}
+
+float preview_ticks_per_period(int64_t period_ns)
+{
+    if (period_ns == PREVIEW_PERIOD_NS)
+        return PREVIEW_TICKS_PER_PERIOD;
+    return (float)((double)PREVIEW_TICKS_PER_PERIOD * period_ns / PREVIEW_PERIOD_NS);
 }

@@ -25,8 +25,9 @@ const double LOWEST_REFRESH_RATE = 20, HIGHEST_REFRESH_RATE = 500;
 const int64_t TENTH_NS = NS_PER_SECOND / 10;
 
 // The time a frame moves the animation by, in ticks of 1/60 s: the pending
-// ticks, one preview period's worth, or the real time since the last frame.
-float time_step(Pacing pacing, int pending_ticks, int64_t elapsed_ns);
+// ticks, `preview_step` (one preview period's worth), or the real time since
+// the last frame.
+float time_step(Pacing pacing, int pending_ticks, int64_t elapsed_ns, float preview_step);
 
 // The most pending ticks one full-screen step takes: LONGEST_STEP_NS worth at
 // `refresh_rate` Hz (60 when none), at least one. Ticks pile up while the
@@ -35,5 +36,12 @@ float time_step(Pacing pacing, int pending_ticks, int64_t elapsed_ns);
 int most_ticks_per_step(int refresh_rate);
 
 // The wait between frames of a window run: the preview's period, else one
-// refresh of a monitor at `refresh_rate` Hz (a rate past belief counts as 60).
-int64_t frame_period_ns(Pacing pacing, double refresh_rate);
+// refresh of a monitor at `refresh_rate` Hz (a rate past belief counts as 60);
+// or one frame of `frame_rate_limit` (frame_rate_limit()'s, 0 for none) when
+// that is longer.
+int64_t frame_period_ns(Pacing pacing, double refresh_rate, int frame_rate_limit);
+
+// How far a preview period of `period_ns` moves the animation: the fixed
+// PREVIEW_TICKS_PER_PERIOD for the usual period, else as much more as the
+// period is longer, so that a limited preview keeps the preview's speed.
+float preview_ticks_per_period(int64_t period_ns);

@@ -19,10 +19,10 @@ bool run_frame(PlasmaRun* run, int64_t now_ns)
     if (full_screen && ticks <= 0 && !clock->first_frame)
         return false;
     if (!clock->first_frame) {
-        int most = most_ticks_per_step(run->display.refresh_rate);
+        int most = most_ticks_per_step(run->display.tick_rate);
         int step_ticks = ticks < most ? ticks : most;
-        advance_time(&run->plasma, &run->settings,
-                     time_step(clock->pacing, step_ticks, now_ns - clock->last_frame_ns), run->display.refresh_rate);
+        advance_time(&run->plasma, &run->settings, time_step(clock->pacing, step_ticks, now_ns - clock->last_frame_ns, clock->preview_step),
+                     run->display.tick_rate);
     }
     if (full_screen)
         run->control.frame_ticks -= ticks;
@@ -43,7 +43,7 @@ void restart_run(PlasmaRun* run, int64_t now_ns)
     // The colour waves exist where the run's preparation made them.
     if (s->ImageSource == NoImage && s->PaletteSource == FunkyPalette)
         init_colour_waves(&run->plasma, s);
-    reset_intensity(&run->plasma, s, run->display.refresh_rate);
+    reset_intensity(&run->plasma, s, run->display.tick_rate);
     FrameClock* clock = &run->clock;
     // A window's next frame shows the run as prepared, as at its start; a
     // full screen's, drawn at a tick, moves by the ticks that wake it.

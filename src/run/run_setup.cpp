@@ -124,6 +124,7 @@ bool prepare_display(PlasmaRun* run, bool full_screen, int width, int height, in
     for (BITMAP*& page : display.video_pages)
         page = nullptr;
     display.current_page = 0;
+    display.frame_rate_limit = frame_rate_limit(s.FrameRate);
 
     SourceImage* source = &run->source;
     source->source_image = nullptr;
@@ -160,6 +161,8 @@ bool prepare_display(PlasmaRun* run, bool full_screen, int width, int height, in
         w = width, h = height, d = depth;
         display.refresh_rate = 60;
         display.refresh_rate_guessed = true;
+        // Windows move time by the clock, in ticks of 1/60 s.
+        display.tick_rate = 60;
     } else {
         ScreenMode wanted = wanted_mode(&s, source->source_width, source->source_height, source->source_depth);
         if (early) {
@@ -405,7 +408,7 @@ bool start_run(PlasmaRun* run, bool full_screen, int width, int height, int dept
         release_display(run, full_screen);
         return false;
     }
-    reset_intensity(&run->plasma, &run->settings, run->display.refresh_rate);
+    reset_intensity(&run->plasma, &run->settings, run->display.tick_rate);
     return true;
 }
 

@@ -300,6 +300,8 @@ void transfer_settings(Settings* settings, bool save)
     transfer_flags(save, "ColorSpaceFlags_RGB", s.ColorSpaceFlags_RGB, d.ColorSpaceFlags_RGB);
     transfer_flags(save, "ColorSpaceFlags_HSV", s.ColorSpaceFlags_HSV, d.ColorSpaceFlags_HSV);
     transfer_flags(save, "ColorSpaceFlags_HLS", s.ColorSpaceFlags_HLS, d.ColorSpaceFlags_HLS);
+
+    transfer_int(save, "FRAMERATESETTINGS", "FrameRate", &s.FrameRate, d.FrameRate);
 }
 
 void select_ini_file(Settings* load_into)

@@ -54,6 +54,7 @@ const Settings default_settings = {
     {0, 0, -1},
     {-1, 0, 0},
     {0, 0, -1},
+    0,  // FrameRate: the display's
 };
 
 void construct_settings(Settings* s)
@@ -81,6 +82,13 @@ void assign_settings(Settings* dst, const Settings* src)
     copy_text(dst->ImageFileName, src->ImageFileName, sizeof dst->ImageFileName);
     copy_text(dst->ExternalPaletteFileName, src->ExternalPaletteFileName,
               sizeof dst->ExternalPaletteFileName);
+}
+
+int32_t frame_rate_limit(int32_t FrameRate)
+{
+    if (FrameRate <= 0 || FrameRate > HIGHEST_FRAME_RATE)
+        return 0;
+    return FrameRate < LOWEST_FRAME_RATE ? LOWEST_FRAME_RATE : FrameRate;
 }
 
 const int32_t* colour_space_flags(const Settings* s, int colour_space)

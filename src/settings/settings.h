@@ -113,7 +113,23 @@ struct Settings {
     int32_t ColorSpaceFlags_RGB[3];  // red, green, blue
     int32_t ColorSpaceFlags_HSV[3];  // hue, saturation, value
     int32_t ColorSpaceFlags_HLS[3];  // hue, lightness, saturation
+
+    // FRAMERATESETTINGS: a section of its own, so older files load unchanged
+    int32_t FrameRate;  // at most this many frames a second; 0 for the display's rate
 };
+
+// The frame rates the dialog offers; 0 is the display's own rate.
+const int32_t FRAME_RATE_CHOICES[] = {0, 60, 30, 20};
+// A limit below this is raised to it: slower frames would be steps too
+// long for the motion to look like motion.
+const int32_t LOWEST_FRAME_RATE = 10;
+// A limit above this is no limit: no display is faster.
+const int32_t HIGHEST_FRAME_RATE = 500;
+
+// The limit a FrameRate value asks for, in frames a second: 0 for none
+// (0, a negative or a value past HIGHEST_FRAME_RATE), else at least
+// LOWEST_FRAME_RATE.
+int32_t frame_rate_limit(int32_t FrameRate);
 
 extern const Settings default_settings;
 

@@ -3,7 +3,7 @@
 // else (outside Wayland) MIT-SCREEN-SAVER; each honours the inhibitors of
 // its desktop, and nothing here inhibits idleness itself, so the desktop may
 // still blank or lock the screen. The cover is the Wayland overlay run, or
-// an X window over the whole screen.
+// an X window over the whole screen with a plasma per monitor.
 #include "shell/idle_run.h"
 
 #include <poll.h>
@@ -112,7 +112,7 @@ void close_watch(IdleWatch* watch)
     }
 }
 
-// The X screen covered by a window of our own until input.
+// The X screen covered by a window of our own, a plasma per monitor, until input.
 int cover_x_screen(const SaverOptions& options)
 {
     int width = 0, height = 0;
@@ -127,8 +127,9 @@ int cover_x_screen(const SaverOptions& options)
     apply_saver_overrides(options, &live_settings);
     bool lowered = lower_priority_if_asked();
     WindowRunStart start{CoverWindow, 0, "Lumivortex", width, height, RealTimePacing};
+    WindowRun cover{};
     int result = 1;
-    switch (init_window_run(start)) {
+    switch (init_window_run(&cover, start)) {
     case PlasmaFailed:
         fprintf(stderr, "%s: could not prepare the plasma (is the image file there?)\n", PROGRAM);
         break;
@@ -136,10 +137,10 @@ int cover_x_screen(const SaverOptions& options)
         fprintf(stderr, "%s: could not cover the screen\n", PROGRAM);
         break;
     case WindowRunStarted:
-        result = run_window_loop();
+        result = run_window_loop(&cover);
         break;
     }
-    free_window_run();
+    free_window_run(&cover);
     end_window_library(lowered);
     return result;
 }

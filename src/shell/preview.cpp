@@ -22,19 +22,21 @@ int run_preview(unsigned long parent)
     if (!start_window_library(true, true, end_window_run_soon))
         exit(0);
 
+    WindowRun preview{};
     int result = 0;
-    switch (init_window_run(WindowRunStart{ChildOfWindow, parent, PREVIEW_CLASS_NAME, width, height, PreviewPacing})) {
+    switch (init_window_run(&preview,
+                            WindowRunStart{ChildOfWindow, parent, PREVIEW_CLASS_NAME, width, height, PreviewPacing})) {
     case PlasmaFailed:
-        free_window_run();
+        free_window_run(&preview);
         end_window_library(false);
         exit(0);
     case WindowFailed:
         break;
     case WindowRunStarted:
-        result = run_window_loop();
+        result = run_window_loop(&preview);
         break;
     }
-    free_window_run();
+    free_window_run(&preview);
     end_window_library(false);
     return result;
 }

@@ -49,6 +49,8 @@ const char SAVER_USAGE[] =
     "  --speed X                   the global speed, 0 to 100 (1 is normal)\n"
     "  --intensity N               the plasma's strength, 0 to 255\n"
     "  --intensity-wrap yes|no     whether the intensity wraps round\n"
+    "  --frame-rate N              at most N frames a second, 10 to 500 (30 saves\n"
+    "                              power on a laptop); 0 for the display's rate\n"
     "\n"
     "  -h, --help                  show this text and exit\n"
     "  -version, --version         show the version and the licence and exit\n"
@@ -161,6 +163,15 @@ bool read_override(SaverOptions* o, const char* name, const char* value)
         o->speed = (float)v;
         return true;
     }
+    if (strcmp(name, "frame-rate") == 0) {
+        if (!parse_number(value, 0, HIGHEST_FRAME_RATE, &v) || v != std::floor(v) || (v > 0 && v < LOWEST_FRAME_RATE)) {
+            o->error = what + "'" + value + "' is not 0 or a whole number from " + std::to_string(LOWEST_FRAME_RATE) +
+                       " to " + std::to_string(HIGHEST_FRAME_RATE);
+            return false;
+        }
+        o->frame_rate = (int)v;
+        return true;
+    }
     // intensity: a slider may pass a fraction
     if (!parse_number(value, 0, 255, &v)) {
         o->error = what + "'" + value + "' is not a number from 0 to 255";
@@ -183,7 +194,8 @@ bool parse_idle_seconds(const char* text, int* seconds)
     return true;
 }
 
-const char* const OVERRIDES[] = {"image", "palette", "colour-space", "speed", "intensity", "intensity-wrap"};
+const char* const OVERRIDES[] = {"image",     "palette",        "colour-space", "speed",
+                                 "intensity", "intensity-wrap", "frame-rate"};
 
 bool is_override(const std::string& name)
 {
@@ -330,6 +342,8 @@ void apply_saver_overrides(const SaverOptions& o, Settings* s)
         s->Intensity = (uint8_t)o.intensity;
     if (o.intensity_wrap != NOT_GIVEN)
         s->FullIntensityWrap = o.intensity_wrap > 0 ? -1 : 0;
+    if (o.frame_rate >= 0)
+        s->FrameRate = o.frame_rate;
 }
 
 void own_window_size(int screen_width, int screen_height, int* width, int* height)

@@ -35,6 +35,7 @@ struct SaverOptions {
     float speed = 0;                 // GlobalSpeed
     int intensity_wrap = NOT_GIVEN;  // 1 wraps, -1 does not
     int intensity = -1;              // 0 ... 255, -1 when not given
+    int frame_rate = -1;             // FrameRate: 0, or LOWEST_FRAME_RATE ... HIGHEST_FRAME_RATE; -1 when not given
 
     std::string error;  // set when the command line is not understood: the line after "lumivortex-saver: "
 };

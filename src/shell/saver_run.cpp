@@ -68,13 +68,14 @@ int run_saver(const SaverOptions& options)
 
     WindowRunStart start{own_window ? ApplicationWindow : ForeignWindow, target, "Lumivortex", width, height,
                          RealTimePacing};
-    WindowRunStartResult started = init_window_run(start);
+    WindowRun saver{};
+    WindowRunStartResult started = init_window_run(&saver, start);
     if (started == PlasmaFailed && desktop_under_host && desktop != HostBuiltIn) {
         // The screenshot or the wallpaper went away meanwhile: never black.
-        free_window_run();
+        free_window_run(&saver);
         desktop = HostBuiltIn;
         live_settings.ImageSource = BuiltInImage;
-        started = init_window_run(start);
+        started = init_window_run(&saver, start);
     }
     if (desktop_under_host)
         fprintf(stderr, "%s\n", host_desktop_message(desktop, wallpaper).c_str());
@@ -88,10 +89,10 @@ int run_saver(const SaverOptions& options)
         fprintf(stderr, "lumivortex-saver: could not use the window\n");
         break;
     case WindowRunStarted:
-        result = run_window_loop();
+        result = run_window_loop(&saver);
         break;
     }
-    free_window_run();
+    free_window_run(&saver);
     end_window_library(lowered);
     return result;
 }

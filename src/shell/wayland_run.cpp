@@ -176,6 +176,7 @@ int run_wayland(WaylandRunKind kind, bool open_ini, bool load_settings, const Sa
                 program);
         [[fallthrough]];
     case OverlaysOpen:
+        limit_overlay_frame_rate(frame_rate_limit(live_settings.FrameRate));
         start_frame_count();
         result = run_overlays();
         report_frames();

@@ -1,29 +1,31 @@
 // The window roles' run, top-down: wake up on an X event, a signal or the
 // frame deadline; handle the events where they arrive; draw one frame
-// straight into the window's image (or convert it there); put it.
+// straight into the window's image (or convert it there), on a cover one
+// per monitor side by side; put it.
 #include "shell/window_run.h"
 
+#include <algorithm>
 #include <csignal>
 
 #include "dialog/live_settings.h"
+#include "display/large_bitmap.h"
 #include "run/run_frame.h"
 #include "run/stage_times.h"
 #include "shell/frame_report.h"
 #include "system/monotonic_clock.h"
 #include "system/termination_signals.h"
 #include "x11/idle_monitor.h"
+#include "x11/monitors.h"
 #include "x11/window_frame.h"
-
-WindowRun window_run;
 
 namespace {
 
+// Process-wide: the signal handler that sets it has no other way in.
 volatile sig_atomic_t end_requested = 0;
 const int64_t POWER_CHECK_PERIOD_NS = 1000000000;
 
-bool open_window(const WindowRunStart& start)
+bool open_window(RunWindow* w, const WindowRunStart& start)
 {
-    RunWindow* w = &window_run.window;
     switch (start.kind) {
     case ChildOfWindow:
         return open_child_window(w, start.window, start.width, start.height, start.name);
@@ -37,6 +39,39 @@ bool open_window(const WindowRunStart& start)
     return false;
 }
 
+// Where the plasmas go: a cover's monitors, else the whole window.
+std::vector<ScreenArea> plasma_areas(const WindowRunStart& start)
+{
+    std::vector<ScreenArea> areas;
+    if (start.kind == CoverWindow)
+        areas = x_screen_monitors();
+    if (areas.empty())
+        areas.push_back(ScreenArea{0, 0, start.width, start.height});
+    return areas;
+}
+
+// Each monitor's plasma modulates the desktop under it: the screen is read
+// once, before the cover shows, and each run keeps its monitor's part.
+void share_desktop_between_monitors(WindowRun* r)
+{
+    SourceImage whole;
+    init_source_image(&whole);
+    capture_desktop_now(&whole);
+    for (WindowPlasma& p : r->plasmas) {
+        SourceImage* source = &p.run->source;
+        if (!copy_desktop_capture(source, &whole) || !source->kept_desktop)
+            continue;
+        BITMAP* screen_picture = source->kept_desktop;
+        BITMAP* part = create_large_bitmap(bitmap_color_depth(screen_picture), p.width, p.height);
+        if (part)
+            blit(screen_picture, part, p.x, p.y, 0, 0, p.width, p.height);
+        destroy_bitmap(screen_picture);
+        // Without its part the run reads the screen itself, whole.
+        source->kept_desktop = part;
+    }
+    forget_desktop_capture(&whole);
+}
+
 }  // namespace
 
 void end_window_run_soon()
@@ -44,77 +79,118 @@ void end_window_run_soon()
     end_requested = 1;
 }
 
-WindowRunStartResult init_window_run(const WindowRunStart& start)
+WindowRunStartResult init_window_run(WindowRun* window_run, const WindowRunStart& start)
 {
-    WindowRun& r = window_run;
+    WindowRun& r = *window_run;
     // end_requested is left alone: a signal that came while the run was
     // being prepared still ends it.
     r = WindowRun{};
-    r.run = create_plasma_run(&live_settings);
-    keep_first_desktop_capture(&r.run->source);
-    if (!reshape_run(r.run, start.width, start.height))
-        return PlasmaFailed;
-    if (!open_window(start))
+    std::vector<ScreenArea> areas = plasma_areas(start);
+    r.whole_window = areas.size() == 1 && areas[0] == ScreenArea{0, 0, start.width, start.height};
+    for (const ScreenArea& a : areas) {
+        r.plasmas.push_back(WindowPlasma{create_plasma_run(&live_settings), a.x, a.y, a.width, a.height});
+        keep_first_desktop_capture(&r.plasmas.back().run->source);
+    }
+    if (!r.whole_window && live_settings.ImageSource == Desktop)
+        share_desktop_between_monitors(&r);
+    for (const WindowPlasma& p : r.plasmas)
+        if (!reshape_run(p.run, p.width, p.height))
+            return PlasmaFailed;
+    if (!open_window(&r.window, start))
         return WindowFailed;
     mark_stage("window opened");
-    // A foreign window may have changed size since it was measured.
-    if (r.window.width != r.run->built_width || r.window.height != r.run->built_height)
+    PlasmaRun* first = r.plasmas[0].run;
+    if (!r.whole_window) {
+        // Black where no monitor is; the frames drawn into the rest. The
+        // image is made once, large enough for all: a frame's rows may
+        // point into it.
+        int width = r.window.width, height = r.window.height;
+        for (const WindowPlasma& p : r.plasmas) {
+            width = std::max(width, p.x + p.width);
+            height = std::max(height, p.y + p.height);
+        }
+        prepare_black_window_image(&r.window, width, height);
+        for (const WindowPlasma& p : r.plasmas)
+            draw_frame_into_window_image(&r.window, p.run->display.draw_target, p.x, p.y);
+    } else if (r.window.width != first->built_width || r.window.height != first->built_height) {
+        // A foreign window may have changed size since it was measured.
         r.resize_pending = true;
-    else
-        draw_frame_into_window_image(&r.window, r.run->display.draw_target);
+    } else {
+        draw_frame_into_window_image(&r.window, first->display.draw_target);
+    }
     r.visible = r.window.mapped || r.window.ours;
     // The preview's period is fixed: its monitor is not asked.
     double rate = start.pacing == PreviewPacing ? DEFAULT_REFRESH_RATE : window_refresh_rate(&r.window);
-    r.period_ns = frame_period_ns(start.pacing, rate);
+    r.period_ns = frame_period_ns(start.pacing, rate, frame_rate_limit(first->settings.FrameRate));
     r.next_frame_ns = monotonic_ns();
-    start_frame_clock(&r.run->clock, start.pacing, r.next_frame_ns);
-    r.run->fps_count = 0;
+    for (const WindowPlasma& p : r.plasmas) {
+        start_frame_clock(&p.run->clock, start.pacing, r.next_frame_ns);
+        p.run->clock.preview_step = preview_ticks_per_period(r.period_ns);
+        p.run->fps_count = 0;
+    }
     start_frame_count();
     return WindowRunStarted;
 }
 
-void draw_window_run(int64_t now_ns)
+void draw_window_run(WindowRun* window_run, int64_t now_ns)
 {
-    WindowRun& r = window_run;
+    WindowRun& r = *window_run;
     // One frame however many periods went by; the next one stays on the
     // period's grid unless we fell behind by a whole period.
     r.next_frame_ns += r.period_ns;
     if (r.next_frame_ns <= now_ns)
         r.next_frame_ns = now_ns + r.period_ns;
 
-    if (take_restart_request())
-        restart_run(r.run, now_ns);
-    run_frame(r.run, now_ns);
-    put_frame(&r.window, r.run->display.draw_target);
+    bool restart = take_restart_request();
+    for (const WindowPlasma& p : r.plasmas) {
+        if (restart)
+            restart_run(p.run, now_ns);
+        run_frame(p.run, now_ns);
+    }
+    if (r.whole_window) {
+        put_frame(&r.window, r.plasmas[0].run->display.draw_target);
+    } else {
+        for (const WindowPlasma& p : r.plasmas)
+            place_frame(&r.window, p.run->display.draw_target, p.x, p.y);
+        put_whole_window(&r.window);
+    }
     count_presented_frame();
 }
 
-bool reshape_window_run(int width, int height)
+bool reshape_window_run(WindowRun* window_run, int width, int height)
 {
-    WindowRun& r = window_run;
+    WindowRun& r = *window_run;
     r.resize_pending = false;
-    bool rebuilt = !r.run->built || width != r.run->built_width || height != r.run->built_height;
-    if (!reshape_run(r.run, width, height))
+    // Only another client could resize a cover, and its monitors stay where
+    // they are: so do their plasmas.
+    if (!r.whole_window)
+        return true;
+    PlasmaRun* run = r.plasmas[0].run;
+    bool rebuilt = !run->built || width != run->built_width || height != run->built_height;
+    if (!reshape_run(run, width, height))
         return false;
+    r.plasmas[0].width = width;
+    r.plasmas[0].height = height;
     if (rebuilt)
-        draw_frame_into_window_image(&r.window, r.run->display.draw_target);
+        draw_frame_into_window_image(&r.window, run->display.draw_target);
     return true;
 }
 
-void free_window_run()
+void free_window_run(WindowRun* window_run)
 {
     report_frames();
-    // The frame may point into the window's image: it goes first.
-    if (window_run.run)
-        end_reshaped_run(window_run.run);
-    free_plasma_run(window_run.run);
-    window_run.run = nullptr;
-    close_run_window(&window_run.window);
+    // The frames may point into the window's image: they go first.
+    for (const WindowPlasma& p : window_run->plasmas) {
+        end_reshaped_run(p.run);
+        free_plasma_run(p.run);
+    }
+    window_run->plasmas.clear();
+    close_run_window(&window_run->window);
 }
 
-int run_window_loop()
+int run_window_loop(WindowRun* window_run)
 {
-    WindowRun& r = window_run;
+    WindowRun& r = *window_run;
     int wake_fd = termination_wake_fd();
     for (;;) {
         WindowEvent event;
@@ -138,7 +214,7 @@ int run_window_loop()
         }
         if (end_requested)
             return 0;
-        if (r.resize_pending && !reshape_window_run(r.window.width, r.window.height))
+        if (r.resize_pending && !reshape_window_run(&r, r.window.width, r.window.height))
             return 1;
 
         int64_t now = monotonic_ns();
@@ -150,7 +226,7 @@ int run_window_loop()
         }
         bool drawing = r.visible && !r.powered_down;
         if (drawing && now >= r.next_frame_ns && window_image_free(&r.window)) {
-            draw_window_run(now);
+            draw_window_run(&r, now);
             continue;
         }
         // Hidden: wake for events only. Otherwise until the next frame, or

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "run/pacing.h"
 #include "run/plasma_run.h"
@@ -13,7 +14,7 @@ enum WindowKind {
     ChildOfWindow,      // a child of `window` (the preview area)
     ApplicationWindow,  // a top-level window of our own
     ForeignWindow,      // `window` itself, which someone else owns
-    CoverWindow,        // a window of our own over the whole screen; any input ends it
+    CoverWindow,        // a window of our own over the whole screen, a plasma per monitor; any input ends it
 };
 
 struct WindowRunStart {
@@ -30,9 +31,18 @@ enum WindowRunStartResult {
     WindowFailed,  // the window could not be made or used
 };
 
+// One plasma and the part of the window it fills.
+struct WindowPlasma {
+    PlasmaRun* run;
+    int x, y, width, height;
+};
+
 struct WindowRun {
     RunWindow window;
-    PlasmaRun* run;       // from init_window_run to free_window_run
+    // From init_window_run to free_window_run: one over the whole window, or
+    // on a cover one per monitor, each of its monitor's size.
+    std::vector<WindowPlasma> plasmas;
+    bool whole_window;    // one plasma fills the window and follows its size
     bool resize_pending;  // the window changed size; the plasma follows before the next frame
     bool visible;
     int64_t period_ns;
@@ -41,23 +51,21 @@ struct WindowRun {
     int64_t next_power_check_ns;
 };
 
-// One per process: a preview or a saver draws into one window.
-extern WindowRun window_run;
-
-// Prepares the plasma at start.width x start.height, then makes or adopts
-// the window (so that a desktop read during the preparation never shows a
-// window of ours).
-WindowRunStartResult init_window_run(const WindowRunStart& start);
-// One step of the run, then the frame put into the window.
-void draw_window_run(int64_t now_ns);
+// Prepares the plasma at start.width x start.height (a cover's at each
+// monitor's size), then makes or adopts the window (so that a desktop read
+// during the preparation never shows a window of ours).
+WindowRunStartResult init_window_run(WindowRun* window_run, const WindowRunStart& start);
+// One step of each plasma, then the frame put into the window.
+void draw_window_run(WindowRun* window_run, int64_t now_ns);
 // Builds the plasma again for the window's new size; false when it cannot.
-bool reshape_window_run(int width, int height);
-// Releases the plasma, then the window.
-void free_window_run();
+// A cover's plasmas stay at their monitors.
+bool reshape_window_run(WindowRun* window_run, int width, int height);
+// Releases the plasmas, then the window.
+void free_window_run(WindowRun* window_run);
 
 // Runs until the window ends or a termination signal comes: 0, or 1 when
 // the plasma could not follow a new size.
-int run_window_loop();
+int run_window_loop(WindowRun* window_run);
 
 // Makes the next run_window_loop end as soon as it looks; safe in signal context.
 void end_window_run_soon();

@@ -13,10 +13,27 @@
 
 #include "fractional-scale-v1-client-protocol.h"
 #include "viewporter-client-protocol.h"
+#include "system/monotonic_clock.h"
 #include "wayland/wayland_scale.h"
 #include "wayland/wayland_surfaces.h"
 
 namespace {
+
+// A tick of the top-level window's frame clock this early still draws, so
+// that a limit of half the clock's rate takes every second tick.
+const int64_t TICK_SLACK_NS = 4 * 1000000LL;
+
+// Under a frame-rate limit, frames keep to a grid of the period, unless one
+// fell behind by a whole period.
+void book_frame(OverlaySurface* s, int64_t now_ns)
+{
+    int64_t period = overlays.frame_period_ns;
+    if (period <= 0)
+        return;
+    s->next_frame_ns += period;
+    if (s->next_frame_ns <= now_ns)
+        s->next_frame_ns = now_ns + period;
+}
 
 // The top-level window's size in pixels: its logical size times its scale.
 void pixel_size(GtkWidget* widget, int* width, int* height, int* scale)
@@ -103,6 +120,17 @@ void schedule_frame(OverlaySurface* s)
     g_idle_add_full(GDK_PRIORITY_REDRAW, run_scheduled_frame, GINT_TO_POINTER(s->id), nullptr);
 }
 
+gboolean end_limit_wait(gpointer data)
+{
+    OverlaySurface* s = overlay_surface(GPOINTER_TO_INT(data));
+    if (s) {
+        s->limit_wait = 0;
+        if (!s->frame_pending)
+            schedule_frame(s);
+    }
+    return G_SOURCE_REMOVE;
+}
+
 void on_frame_done(void* data, wl_callback* callback, uint32_t)
 {
     wl_callback_destroy(callback);
@@ -110,6 +138,13 @@ void on_frame_done(void* data, wl_callback* callback, uint32_t)
     if (!s)
         return;
     s->frame_pending = false;
+    // Under a frame-rate limit the next frame waits, asleep, for its time.
+    int64_t wait_ns = s->next_frame_ns - monotonic_ns();
+    if (overlays.frame_period_ns > 0 && wait_ns > 0) {
+        if (!s->limit_wait)
+            s->limit_wait = g_timeout_add((guint)((wait_ns + 999999) / 1000000), end_limit_wait, GINT_TO_POINTER(s->id));
+        return;
+    }
     schedule_frame(s);
 }
 
@@ -136,10 +171,12 @@ void draw_surface_frame(OverlaySurface* s)
     s->waiting_for_buffer = b == nullptr;
     if (!b)
         return;
+    int64_t now = monotonic_ns();
     if (!overlays.hooks.draw(s->id, pixels.width, pixels.height, b->pixels, b->stride)) {
         end_overlay_run(1);
         return;
     }
+    book_frame(s, now);
     place_buffer(s, surface, pixels);
     wl_surface_attach(surface, b->buffer, 0, 0);
     wl_surface_damage(surface, 0, 0, INT_MAX, INT_MAX);
@@ -255,8 +292,13 @@ gboolean on_overlay_draw(GtkWidget* widget, cairo_t* cr, gpointer data)
 }
 
 // The top-level window: every tick of its frame clock asks for a frame.
-gboolean on_overlay_tick(GtkWidget* widget, GdkFrameClock*, gpointer)
+gboolean on_overlay_tick(GtkWidget* widget, GdkFrameClock*, gpointer data)
 {
+    OverlaySurface* s = static_cast<OverlaySurface*>(data);
+    int64_t now = monotonic_ns();
+    if (overlays.frame_period_ns > 0 && now < s->next_frame_ns - TICK_SLACK_NS)
+        return G_SOURCE_CONTINUE;
+    book_frame(s, now);
     gtk_widget_queue_draw(widget);
     return G_SOURCE_CONTINUE;
 }

@@ -54,6 +54,8 @@ void free_surface(OverlaySurface* s)
         if (overlays.surfaces[i] == s)
             overlays.surfaces.erase(overlays.surfaces.begin() + (long)i);
     drop_surface_extensions(s);
+    if (s->limit_wait)
+        g_source_remove(s->limit_wait);
     GtkWidget* window = s->window;
     s->window = nullptr;
     if (window)
@@ -142,7 +144,7 @@ void add_surface(GdkMonitor* monitor)
     listen_to_input(s);
     g_signal_connect(s->window, "delete-event", G_CALLBACK(on_delete), s);
     if (overlays.kind == OverlayToplevel)
-        gtk_widget_add_tick_callback(s->window, on_overlay_tick, nullptr, nullptr);
+        gtk_widget_add_tick_callback(s->window, on_overlay_tick, s, nullptr);
     if (overlays.kind == OverlayOnEveryOutput) {
         // GTK never paints a layer surface: its first picture would go into a
         // buffer of its own at the integer scale (3840 x 2160 for an output
@@ -245,6 +247,11 @@ OverlayOpen open_overlays(OverlayKind kind, int width, int height, const Overlay
         add_surface(nullptr);
     }
     return opened;
+}
+
+void limit_overlay_frame_rate(int frames_per_second)
+{
+    overlays.frame_period_ns = frames_per_second > 0 ? 1000000000LL / frames_per_second : 0;
 }
 
 int run_overlays()

@@ -44,6 +44,10 @@ enum OverlayKind {
 // close_overlays.
 OverlayOpen open_overlays(OverlayKind kind, int width, int height, const OverlayHooks& hooks,
                           const OverlayNames& names);
+// At most `frames_per_second` frames a second on each surface (0: as many
+// as the compositor asks for); between them the run sleeps. For the run
+// opened last.
+void limit_overlay_frame_rate(int frames_per_second);
 // Runs until the run ends: 0 on input, a signal, or a closed surface; 1 when
 // a frame could not be made. Watches termination_wake_fd().
 int run_overlays();

@@ -29,6 +29,8 @@ struct OverlaySurface {
     bool frame_pending;       // a frame callback is awaited
     bool frame_scheduled;     // a frame waits in the main loop
     bool waiting_for_buffer;  // every buffer was busy: draw on the next release
+    int64_t next_frame_ns;    // under a frame-rate limit: when the next frame is due
+    guint limit_wait;         // the timer that waits for it; 0 when none runs
     cairo_surface_t* image;   // the top-level window: its frame as cairo sees it
     // Surfaces that cover an output: the wl_surface given these two, which
     // map a buffer of the output's own pixels onto its logical size.
@@ -67,6 +69,7 @@ struct Overlays {
     OverlayHooks hooks;
     OverlayNames names;
     OverlayKind kind;  // OverlayOnEveryOutput: layer surfaces; FullScreenWindows; OverlayToplevel
+    int64_t frame_period_ns;  // the shortest time between two frames of a surface; 0 for none
     int width, height;  // of the top-level window
     std::vector<OverlaySurface*> surfaces;
     int next_id;
@@ -102,7 +105,7 @@ OverlaySurface* overlay_surface(int id);
 // Frames: GTK's "draw" and the top-level window's tick; a buffer of the
 // surface whose id is `data` came free.
 gboolean on_overlay_draw(GtkWidget* widget, cairo_t* cr, gpointer surface);
-gboolean on_overlay_tick(GtkWidget* widget, GdkFrameClock* clock, gpointer);
+gboolean on_overlay_tick(GtkWidget* widget, GdkFrameClock* clock, gpointer surface);
 // A layer surface, which GTK never paints, draws its first frame once
 // mapped at its configured size, and again when resized.
 gboolean on_overlay_mapped(GtkWidget* widget, GdkEvent* event, gpointer surface);

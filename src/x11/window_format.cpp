@@ -161,11 +161,13 @@ void build_window_format(WindowFormat* format, Display* display, Visual* visual,
     }
 }
 
-void convert_rows(const WindowFormat& f, const unsigned char* const* rows, int width, int height, XImage* image)
+void convert_rows(const WindowFormat& f, const unsigned char* const* rows, int width, int height, XImage* image,
+                  int x, int y)
 {
     for (int j = 0; j < height; j++) {
         const uint32_t* source = reinterpret_cast<const uint32_t*>(rows[j]);
-        unsigned char* line = reinterpret_cast<unsigned char*>(image->data) + (size_t)j * image->bytes_per_line;
+        unsigned char* line = reinterpret_cast<unsigned char*>(image->data) + (size_t)(y + j) * image->bytes_per_line +
+                              (size_t)x * (image->bits_per_pixel / 8);
         switch (f.kind) {
         case FormatSame32:
             memcpy(line, source, (size_t)width * 4);
@@ -208,7 +210,7 @@ void convert_rows(const WindowFormat& f, const unsigned char* const* rows, int w
                 unsigned long v = f.true_colour ? (unsigned long)(f.red[(p >> 16) & 255] | f.green[(p >> 8) & 255] |
                                                                   f.blue[p & 255])
                                                 : f.cube[cube_index(p)];
-                XPutPixel(image, i, j, v);
+                XPutPixel(image, x + i, y + j, v);
             }
             break;
         }

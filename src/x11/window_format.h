@@ -42,7 +42,7 @@ void build_window_format(WindowFormat* format, Display* display, Visual* visual,
 // 255 is always full scale.
 unsigned long channel_bits(unsigned value, unsigned long mask);
 
-// Writes rows[0 … height-1] (each `width` pixels 0x00RRGGBB) into the image,
-// which is at least that large.
+// Writes rows[0 … height-1] (each `width` pixels 0x00RRGGBB) into the image
+// with their top left at (x, y); the image reaches that far.
 void convert_rows(const WindowFormat& format, const unsigned char* const* rows, int width, int height,
-                  XImage* image);
+                  XImage* image, int x = 0, int y = 0);

@@ -213,21 +213,29 @@ INSTANTIATE_TEST_SUITE_P(Sources, StillPreview,
 
 TEST(DialogPreview, MovesByRealTimeAtMostThirtyFramesASecond)
 {
-    Settings s;
-    construct_settings(&s);
-    assign_settings(&s, &default_settings);
-    s.ImageSource = NoImage;
-    PreviewWindow w(s);
-    ASSERT_TRUE(w.wait_for_draws(2));
-    Capture before = w.shown();
-    long draws = w.draws();
-    pump_for(1000);
-    Capture after = w.shown();
-    EXPECT_GT(after.differing_pixels(before), (long)after.pixels.size() / 2);
-    // The frame clock ticks at 60 Hz here; a second holds 30 frames and
-    // perhaps the start of one more.
-    EXPECT_LE(w.draws() - draws, PREVIEW_FRAMES_PER_SECOND + 1);
-    EXPECT_GE(w.draws() - draws, 2);
+    // A frame-rate setting under 30 lowers it too; one over 30 does not raise it.
+    const struct {
+        int32_t frame_rate;
+        long most;
+    } cases[] = {{0, PREVIEW_FRAMES_PER_SECOND}, {60, PREVIEW_FRAMES_PER_SECOND}, {20, 20}};
+    for (const auto& c : cases) {
+        Settings s;
+        construct_settings(&s);
+        assign_settings(&s, &default_settings);
+        s.ImageSource = NoImage;
+        s.FrameRate = c.frame_rate;
+        PreviewWindow w(s);
+        ASSERT_TRUE(w.wait_for_draws(2));
+        Capture before = w.shown();
+        long draws = w.draws();
+        pump_for(1000);
+        Capture after = w.shown();
+        EXPECT_GT(after.differing_pixels(before), (long)after.pixels.size() / 2) << c.frame_rate;
+        // The frame clock ticks at 60 Hz here; a second holds the most
+        // frames and perhaps the start of one more.
+        EXPECT_LE(w.draws() - draws, c.most + 1) << c.frame_rate;
+        EXPECT_GE(w.draws() - draws, c.most / 2) << c.frame_rate;
+    }
 }
 
 // Hidden, or unmapped by someone else as a window manager iconifies it,

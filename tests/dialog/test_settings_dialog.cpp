@@ -263,6 +263,41 @@ TEST_F(SettingsDialog, ValuesOutsideTheirRangeCheckNoButtonAndStay)
     }
 }
 
+// The rates offered, and a rate of the file that is none of them: shown as
+// it is, so that OK keeps it; Cancel gives it back after a choice.
+TEST_F(SettingsDialog, FrameRateListOffersTheRatesAndKeepsAnotherStoredOne)
+{
+    const std::vector<std::string> offered = {"The display's rate", "60 frames a second", "30 frames a second",
+                                              "20 frames a second"};
+    run_dialog([&](GtkBuilder* b, const std::string&) {
+        EXPECT_EQ(list_texts(b, "frame_rate"), offered);
+        EXPECT_EQ(selected_text(b, "frame_rate"), "The display's rate");
+        choose_entry(b, "frame_rate", 2);
+        EXPECT_EQ(live_settings.FrameRate, 30);
+        click(b, "cancel");
+    });
+    EXPECT_EQ(live_settings.FrameRate, 0);
+
+    const struct {
+        int32_t stored;
+        const char* shown;
+    } others[] = {{45, "45 frames a second"}, {3, "10 frames a second"}, {-1, "The display's rate (-1 in the file)"}};
+    for (const auto& c : others) {
+        live_settings.FrameRate = c.stored;
+        run_dialog([&](GtkBuilder* b, const std::string&) {
+            std::vector<std::string> texts = offered;
+            texts.push_back(c.shown);
+            EXPECT_EQ(list_texts(b, "frame_rate"), texts);
+            EXPECT_EQ(selected_text(b, "frame_rate"), c.shown);
+            choose_entry(b, "frame_rate", 3);
+            EXPECT_EQ(live_settings.FrameRate, 20);
+            choose_entry(b, "frame_rate", 4);
+            EXPECT_EQ(live_settings.FrameRate, c.stored);
+            click(b, "cancel");
+        });
+    }
+}
+
 TEST_F(SettingsDialog, RestoreDefaultsAsksAndCancelGivesBackTheLoadedSettings)
 {
     strcpy(live_settings.settingsname, "Loaded from my INI file");
@@ -500,7 +535,8 @@ const char DEFAULT_INI[] =
     "PlasmaColourSpaceStimulationWave2Settings =  1.000000 0.095493 1 240.000000\n"
     "ExternalPaletteFileName = Atari8BitPalette.pcx\n"
     "\n[PLASMAEFFECTSSETTINGS]\nUseColorSpace = 3\nColorSpaceFlags_RGB =  0 0 1\nColorSpaceFlags_HSV =  1 0 0\n"
-    "ColorSpaceFlags_HLS =  0 0 1\n";
+    "ColorSpaceFlags_HLS =  0 0 1\n"
+    "\n[FRAMERATESETTINGS]\nFrameRate = 0\n";
 
 // The only test of this program that writes lumivort.ini (beside the test
 // program), so parallel runs never share it.

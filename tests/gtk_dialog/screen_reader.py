@@ -77,7 +77,7 @@ def edit_and_save(everything, speed):
     if len(fields) < 8 or unnamed:
         print(f"{len(fields)} text fields, {len(unnamed)} without a name")
         return 1
-    if lists != ["Colour depth", "Resolution"]:
+    if lists != ["Colour depth", "Frame rate", "Resolution"]:
         return 1
     single(everything, "text", "Global Speed").queryEditableText().setTextContents(speed)
     press(everything, "OK")

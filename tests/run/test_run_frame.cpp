@@ -143,4 +143,66 @@ TEST_F(RunFrame, ARestartStartsTheAnimationAgainAndKeepsWhatWasPrepared)
     }
 }
 
+// Fewer frames a second move the animation as far in the same time: each
+// frame moves by the longer time since the last. Everything that moves,
+// moving, as in the restart test.
+TEST_F(RunFrame, AFrameRateLimitKeepsTheMotionsSpeed)
+{
+    struct Paced {
+        Pacing pacing;
+        int64_t period_ns;  // the preview's step comes from it
+        int frames_per_second;
+    };
+    const struct {
+        const char* name;
+        Paced unlimited, limited;
+    } cases[] = {
+        {"window, 60 against 30", {RealTimePacing, 16666666, 60}, {RealTimePacing, 33333333, 30}},
+        {"window, 60 against 20", {RealTimePacing, 16666666, 60}, {RealTimePacing, 50000000, 20}},
+        {"preview, its own rate against 20",
+         {PreviewPacing, PREVIEW_PERIOD_NS, 200 / 3},
+         {PreviewPacing, frame_period_ns(PreviewPacing, 60, 20), 20}},
+    };
+    for (const auto& c : cases) {
+        PlasmaRun* runs[2];
+        const Paced paced[2] = {c.unlimited, c.limited};
+        for (int i = 0; i < 2; i++) {
+            Settings s;
+            construct_settings(&s);
+            assign_settings(&s, &default_settings);
+            s.ImageSource = NoImage;
+            s.PaletteSource = FunkyPalette;
+            s.IntensityRiseTime = 5.0f;
+            s.GlobalSpeed = 1.0f;
+            runs[i] = create_plasma_run(&s);
+            ASSERT_TRUE(reshape_run(runs[i], 40, 30));
+            start_frame_clock(&runs[i]->clock, paced[i].pacing, START_NS);
+            runs[i]->clock.preview_step = preview_ticks_per_period(paced[i].period_ns);
+        }
+        // Both draw their frames up to the same moments, three seconds
+        // apart (a whole number of preview periods); a preview's time is its
+        // frames' count, its clock unread.
+        for (int second = 3; second <= 9; second += 3) {
+            for (int i = 0; i < 2; i++) {
+                const Paced& p = paced[i];
+                int64_t first = p.pacing == PreviewPacing ? (second - 3) * NS_PER_SECOND / p.period_ns
+                                                          : (int64_t)(second - 3) * p.frames_per_second;
+                int64_t last = p.pacing == PreviewPacing ? second * NS_PER_SECOND / p.period_ns
+                                                         : (int64_t)second * p.frames_per_second;
+                for (int64_t k = first + (second > 3); k <= last; k++)
+                    run_frame(runs[i], START_NS + k * NS_PER_SECOND / p.frames_per_second);
+            }
+            const PlasmaState& a = runs[0]->plasma;
+            const PlasmaState& b = runs[1]->plasma;
+            for (int n = 0; n < 4; n++)
+                EXPECT_NEAR(a.source_phase_x[n], b.source_phase_x[n], 1e-3) << c.name << ", second " << second;
+            EXPECT_NEAR(a.roll, b.roll, 1e-2) << c.name << ", second " << second;
+            EXPECT_NEAR(a.colour_wave_phase[0], b.colour_wave_phase[0], 1e-3) << c.name << ", second " << second;
+            EXPECT_NEAR(a.current_intensity, b.current_intensity, 1) << c.name << ", second " << second;
+        }
+        for (PlasmaRun* run : runs)
+            finish(run);
+    }
+}
+
 }  // namespace

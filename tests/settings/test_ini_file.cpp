@@ -95,6 +95,7 @@ TEST_F(IniFile, FreshFileLayout)
         "\nExternalPaletteFileName = Atari8BitPalette.pcx\n",
         "\n[PLASMAEFFECTSSETTINGS]\nUseColorSpace = 3\nColorSpaceFlags_RGB =  0 0 1\n"
         "ColorSpaceFlags_HSV =  1 0 0\nColorSpaceFlags_HLS =  0 0 1\n",
+        "\n[FRAMERATESETTINGS]\nFrameRate = 0\n",
     };
     for (const char* line : lines)
         EXPECT_NE(text.find(line), std::string::npos) << line;
@@ -113,6 +114,14 @@ const ValueCase value_cases[] = {
     {"[RENDERINGSETTINGS]\nRenderingType = 010\n", [](const Settings& s) { EXPECT_EQ(s.RenderingType, 8); }},
     {"[GLOBALSETTINGS]\nGlobalSpeed = fast\n", [](const Settings& s) { EXPECT_EQ(s.GlobalSpeed, 0.0f); }},
     {"[GLOBALSETTINGS]\n", [](const Settings& s) { EXPECT_EQ(s.GlobalSpeed, 1.0f); }},
+    // A file from before the frame rate was a setting: the display's rate.
+    {"[PLASMAEFFECTSSETTINGS]\nUseColorSpace = 2\n",
+     [](const Settings& s) {
+         EXPECT_EQ(s.UseColorSpace, 2);
+         EXPECT_EQ(s.FrameRate, 0);
+     }},
+    {"[FRAMERATESETTINGS]\nFrameRate = 30\n", [](const Settings& s) { EXPECT_EQ(s.FrameRate, 30); }},
+    {"[FRAMERATESETTINGS]\nFrameRate = slow\n", [](const Settings& s) { EXPECT_EQ(s.FrameRate, 0); }},
     {"[RENDERINGSETTINGS]\nDisplayStats = 7\nDisable8BPP = yes\n",
      [](const Settings& s) {
          EXPECT_EQ(s.DisplayStats, -1);
@@ -160,6 +169,18 @@ TEST_F(IniFile, ValuesAreReadAsTheLibraryAndTheListRuleSay)
         load(c.file);
         c.check(settings);
     }
+}
+
+TEST_F(IniFile, FrameRateSurvivesASaveAndLoad)
+{
+    Settings chosen;
+    construct_settings(&chosen);
+    assign_settings(&chosen, &default_settings);
+    chosen.FrameRate = 20;
+    std::string text = save(chosen);
+    EXPECT_NE(text.find("\n[FRAMERATESETTINGS]\nFrameRate = 20\n"), std::string::npos) << text;
+    load(text);
+    EXPECT_EQ(settings.FrameRate, 20);
 }
 
 TEST_F(IniFile, LongFileNameKeepsTheFirst260Characters)

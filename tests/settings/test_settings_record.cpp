@@ -35,6 +35,18 @@ TEST(SettingsDefaults, ScalarsHoldTheHardCodedValues)
     EXPECT_EQ(d.Disable8BPP, 0);
     EXPECT_EQ(d.FullIntensityWrap, 0);
     EXPECT_EQ(d.ConfineLissajoussesToSquare, 0);
+    EXPECT_EQ(d.FrameRate, 0);
+}
+
+// What a stored FrameRate limits the frames to: 0 for none.
+TEST(SettingsRecord, FrameRateLimitOfEachStoredValue)
+{
+    const struct {
+        int32_t stored, limit;
+    } cases[] = {{0, 0}, {60, 60}, {30, 30}, {20, 20}, {45, 45}, {10, 10}, {3, 10},
+                 {-5, 0}, {500, 500}, {501, 0}, {2147483647, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(frame_rate_limit(c.stored), c.limit) << c.stored;
 }
 
 TEST(SettingsDefaults, GlobalPlasmaSpeedIsOneUlpBelowTenThirds)

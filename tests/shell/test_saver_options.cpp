@@ -172,6 +172,9 @@ TEST(SaverOptions, OverridesReplaceOnlyWhatTheyName)
         {{"--intensity", "94.6"}, [](Settings* s) { s->Intensity = 95; }},
         {{"--intensity-wrap", "yes"}, [](Settings* s) { s->FullIntensityWrap = -1; }},
         {{"--intensity-wrap", "no"}, [](Settings* s) { s->FullIntensityWrap = 0; }},
+        {{"--frame-rate", "30"}, [](Settings* s) { s->FrameRate = 30; }},
+        {{"-frame-rate=0"}, [](Settings* s) { s->FrameRate = 0; }},
+        {{"--frame-rate", "500"}, [](Settings* s) { s->FrameRate = 500; }},
     };
     // Settings as a file might hold them, unlike the defaults where it matters.
     // Zeroed first, so that padding compares equal.
@@ -182,6 +185,7 @@ TEST(SaverOptions, OverridesReplaceOnlyWhatTheyName)
     file.Intensity = 200;
     file.FullIntensityWrap = -1;
     file.GlobalSpeed = 3;
+    file.FrameRate = 20;
     for (const Case& c : cases) {
         std::vector<const char*> args;
         std::string shown;
@@ -233,6 +237,10 @@ TEST(SaverOptions, BadValuesGiveOneLineAndExitTwo)
         {{"--intensity", "256"}, "--intensity: '256' is not a number from 0 to 255"},
         {{"--intensity", "-3"}, "--intensity: '-3' is not a number from 0 to 255"},
         {{"--intensity-wrap", "maybe"}, "--intensity-wrap: 'maybe' is not yes or no"},
+        {{"--frame-rate", "5"}, "--frame-rate: '5' is not 0 or a whole number from 10 to 500"},
+        {{"--frame-rate", "29.5"}, "--frame-rate: '29.5' is not 0 or a whole number from 10 to 500"},
+        {{"--frame-rate", "501"}, "--frame-rate: '501' is not 0 or a whole number from 10 to 500"},
+        {{"--frame-rate", "-30"}, "--frame-rate: '-30' is not 0 or a whole number from 10 to 500"},
         {{"--idle", "0"}, "--idle: '0' is not a whole number of seconds from 1 to 86400"},
         {{"--idle", "86401"}, "--idle: '86401' is not a whole number of seconds from 1 to 86400"},
         {{"--idle", "-5"}, "--idle: '-5' is not a whole number of seconds from 1 to 86400"},

@@ -1,6 +1,7 @@
 // Frames reach run windows in their true colours, whatever the window's
 // visual: 0x00RRGGBB pixels, whatever layout the library is set to, drawn
-// straight into the window's image or converted into it.
+// straight into the window's image or converted into it, alone or side by
+// side at their places.
 #include <gtest/gtest.h>
 
 #include <allegro.h>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <set>
+#include <utility>
 
 #include "host_window.h"
 #include "screen_capture.h"
@@ -160,6 +162,61 @@ TEST_F(WindowFrame, TrueColourWindowsShowTheBitmapsColours)
         if (bitmap != whole)
             destroy_bitmap(bitmap);
         destroy_bitmap(whole);
+    }
+}
+
+TEST_F(WindowFrame, FramesSideBySideKeepTheirPlacesAndLeaveTheRestBlack)
+{
+    struct Case {
+        const char* name;
+        int server_depth;
+        bool straight;
+        int tolerance;
+    };
+    const Case cases[] = {
+        {"24-bit, straight", 24, true, 0},
+        {"24-bit, converted", 24, false, 0},
+        {"16-bit, converted", 16, false, 7},
+    };
+    // Two frames of 80 x 20 and 80 x 10, the second lower down to the right.
+    const int HEIGHTS[2] = {20, 10};
+    const int PLACES[2][2] = {{0, 0}, {100, 5}};
+    for (const Case& c : cases) {
+        set_layout_32(Layout{16, 8, 0});
+        Canvas canvas(c.server_depth);
+        ASSERT_TRUE(canvas.open(200, 40)) << c.name;
+        // White before: the image is made black, not merely new.
+        BITMAP* white = create_bitmap_ex(32, 200, 40);
+        clear_to_color(white, 0xFFFFFF);
+        canvas.draw(white, false);
+        destroy_bitmap(white);
+        ASSERT_TRUE(prepare_black_window_image(&canvas.window, 200, 40)) << c.name;
+        BITMAP* frames[2];
+        for (int i = 0; i < 2; i++) {
+            frames[i] = striped_bitmap(HEIGHTS[i]);
+            bool straight = c.straight && draw_frame_into_window_image(&canvas.window, frames[i], PLACES[i][0],
+                                                                       PLACES[i][1]);
+            EXPECT_EQ(straight, c.straight) << c.name << ": not drawn the way asked";
+            place_frame(&canvas.window, frames[i], PLACES[i][0], PLACES[i][1]);
+        }
+        put_whole_window(&canvas.window);
+        int w, h;
+        x_window_size(canvas.window.window, &w, &h);  // a round trip: the pixels are on the server now
+        Capture shot = capture_window(canvas.server.display, canvas.window.window);
+        EXPECT_TRUE(canvas.close()) << c.name;
+        for (BITMAP* frame : frames)
+            destroy_bitmap(frame);
+
+        ASSERT_TRUE(shot.ok()) << c.name;
+        for (int f = 0; f < 2; f++)
+            for (int i = 0; i < STRIPE_COUNT; i++)
+                for (int y : {0, HEIGHTS[f] - 1}) {
+                    int x = PLACES[f][0] + i * STRIPE + STRIPE / 2, at_y = PLACES[f][1] + y;
+                    EXPECT_LE(channel_error(shot.at(x, at_y), STRIPES[i]), c.tolerance)
+                        << c.name << ": frame " << f << ", stripe " << i << " at (" << x << ", " << at_y << ")";
+                }
+        for (auto [x, y] : {std::pair{80, 0}, {99, 10}, {100, 4}, {150, 15}, {0, 20}, {199, 39}})
+            EXPECT_EQ(shot.at(x, y), 0u) << c.name << ": not black at (" << x << ", " << y << ")";
     }
 }
 

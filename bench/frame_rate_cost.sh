@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Processor time of a run at the display's rate (60 Hz on Xvfb) against the
+# same run limited to 30 frames a second, side by side, for /s and for the
+# saver on the root, at 1080p and 4K on a private Xvfb, in one sitting.
+# The target: at 30, at most 0.55 of the time at 60.
+# Usage: bench/frame_rate_cost.sh [build folder] [seconds per run] [sizes...]
+set -euo pipefail
+
+build=${1:-build}
+seconds=${2:-10}
+shift $(( $# > 2 ? 2 : $# ))
+sizes=("$@")
+[ ${#sizes[@]} -gt 0 ] || sizes=(1920x1080 3840x2160)
+warmup=3
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "$build" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+source "$here/scripts/xvfb.bash"
+
+# User + system time of a process so far, in clock ticks.
+ticks() {
+  awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"
+}
+
+# Prints "<program ticks> <server ticks> <frames/s>" for one run.
+measure() {
+  local size=$1 rate=$2; shift 2
+  start_xvfb -screen 0 "${size}x24" -noreset
+  local server=$XVFB_PID
+  local dir; dir=$(mktemp -d -p "$work")
+  cp "$build/lumivortex" "$build/lumivortex-saver" "$dir/"
+  printf '[PROGRAMSETTINGS]\nUseIdlePriorityClass = 0\n[FRAMERATESETTINGS]\nFrameRate = %s\n' "$rate" >"$dir/lumivort.ini"
+  DISPLAY=$XVFB_DISPLAY XDG_RUNTIME_DIR=$dir LUMIVORTEX_REPORT_FRAMES=1 "$dir/$@" >/dev/null 2>"$dir/stderr" </dev/null &
+  local program=$!
+  sleep $warmup
+  local p0 s0 p1 s1
+  p0=$(ticks $program); s0=$(ticks $server)
+  sleep "$seconds"
+  p1=$(ticks $program); s1=$(ticks $server)
+  kill -TERM $program; wait $program 2>/dev/null || true
+  stop_xvfb
+  local fps; fps=$(sed -n 's/.* \([0-9.]*\) frames\/s$/\1/p' "$dir/stderr" | tail -1)
+  echo "$((p1 - p0)) $((s1 - s0)) ${fps:-0}"
+}
+
+hz=$(getconf CLK_TCK)
+pct() { awk -v t="$1" -v s="$seconds" -v hz="$hz" 'BEGIN { printf "%.1f", 100 * t / hz / s }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "-" }'; }
+
+echo "Default settings (the desktop modulated), $seconds s per run."
+printf '%-10s %-18s %10s %10s %10s | %10s %10s %10s | %8s %8s\n' size run "60: prog%" "server%" "frames/s" \
+  "30: prog%" "server%" "frames/s" "prog" "both"
+for size in "${sizes[@]}"; do
+  for run in "lumivortex /s" "lumivortex-saver --root"; do
+    # shellcheck disable=SC2086
+    read -r p60 s60 f60 < <(measure "$size" 0 $run)
+    # shellcheck disable=SC2086
+    read -r p30 s30 f30 < <(measure "$size" 30 $run)
+    printf '%-10s %-18s %10s %10s %10s | %10s %10s %10s | %8s %8s\n' "$size" "${run#lumivortex}" \
+      "$(pct $p60)" "$(pct $s60)" "$f60" "$(pct $p30)" "$(pct $s30)" "$f30" \
+      "$(ratio $p30 $p60)" "$(ratio $((p30 + s30)) $((p60 + s60)))"
+  done
+done
+echo "prog, both: the time at 30 over the time at 60, of the program, and of the program and the X server."
