@@ -9,7 +9,10 @@
 static const char PATTERN_FILE[] = "lv_patrn.png";
 static const char TITLE[] = "Choose an image to apply the plasma effect on";
 static const char DESCRIPTION[] = "Image Files (*.BMP,*.PCX,*.LBM,*.TGA,*.JPEG,*.JPG,*.JPE,*.PNG)";
-static const char PATTERNS[] = "*.BMP;*.PCX;*.LBM;*.TGA;*.JPG;*.JPE;*.JPEG;*.PNG";
+// GTK's patterns heed case: every letter in both.
+static const char* const PATTERNS[] = {"*.[bB][mM][pP]", "*.[pP][cC][xX]", "*.[lL][bB][mM]",     "*.[tT][gG][aA]",
+                                       "*.[jJ][pP][gG]", "*.[jJ][pP][eE]", "*.[jJ][pP][eE][gG]", "*.[pP][nN][gG]",
+                                       nullptr};
 
 const char MISSING_FILE_TITLE[] = "Just a friendly little warning";
 const char MISSING_FILE_TEXT[] = "The file does not exist\nEither change the file-name or change the image-source.";

@@ -7,7 +7,7 @@
 
 #include "display/library_start.h"
 #include "image/image_source.h"
-#include "run/run_frame.h"
+#include "run/run_lifecycle.h"
 #include "run/stage_times.h"
 #include "system/monotonic_clock.h"
 #include "x11/window_frame.h"
@@ -50,40 +50,45 @@ void free_run(DialogPreview* p)
 {
     if (!p->run)
         return;
-    end_reshaped_run(p->run);
-    free_plasma_run(p->run);
+    end_run(p->run);
     p->run = nullptr;
 }
 
 // One short line for a run that could not be built; the full screen would
 // show the reason on its error screen.
-const char* failure_text(const Settings* s)
+const char* failure_text(RunFailureKind kind)
 {
-    if (s->ImageSource == ImageFile)
-        return exists(s->ImageFileName) ? "The image file cannot be read" : "The image file does not exist";
-    if (s->ImageSource == DesktopWallpaper)
+    switch (kind) {
+    case RunFailureKind::ImageFileMissing:
+        return "The image file does not exist";
+    case RunFailureKind::ImageFileUnreadable:
+        return "The image file cannot be read";
+    case RunFailureKind::WallpaperUnreadable:
         return "The wallpaper cannot be read";
-    if (s->ImageSource == NoImage && s->PaletteSource == CustomPalette)
-        return exists(s->ExternalPaletteFileName) ? "The palette file cannot be read"
-                                                  : "The palette file does not exist";
-    return "The preview cannot be drawn";
+    case RunFailureKind::PaletteFileMissing:
+        return "The palette file does not exist";
+    case RunFailureKind::PaletteFileUnreadable:
+        return "The palette file cannot be read";
+    default:
+        return "The preview cannot be drawn";
+    }
 }
 
 void show_failure(DialogPreview* p)
 {
-    const char* text = failure_text(p->run ? &p->run->settings : p->settings);
+    const char* text = failure_text(p->run ? p->run->failure.kind : RunFailureKind::NoFailure);
     free_run(p);
     preview_area_show_text(p->area, text);
 }
 
 // A new run with the settings as they stand, at width x height.
-bool build_run(DialogPreview* p, int width, int height)
+bool start_preview_run(DialogPreview* p, int width, int height)
 {
     free_run(p);
-    p->run = create_plasma_run(p->settings);
-    p->run->control.no_error_screen = true;
+    p->run = begin_run(p->settings, memory_target(), RealTimePacing, monotonic_ns());
     p->builds++;
-    if (!copy_desktop_capture(&p->run->source, &p->desktop) || !reshape_run(p->run, width, height)) {
+    if (!copy_desktop_capture(&p->run->source, &p->desktop) ||
+        reshape_run(p->run, width, height) == Reshaped::Failed) {
         show_failure(p);
         return false;
     }
@@ -97,14 +102,14 @@ bool draw_preview(void* context, uint32_t* pixels, int width, int height, int st
     DialogPreview* p = (DialogPreview*)context;
     if (p->paused)
         return false;
-    if (!p->run && !build_run(p, width, height))
+    if (!p->run && !start_preview_run(p, width, height))
         return false;
     // A new size builds the run again; its time moves on from its last frame.
-    if (!reshape_run(p->run, width, height)) {
+    if (reshape_run(p->run, width, height) == Reshaped::Failed) {
         show_failure(p);
         return false;
     }
-    run_frame(p->run, now_ns);
+    step_run(p->run, now_ns);
     BITMAP* frame = p->run->display.draw_target;
     int w = frame->w < width ? frame->w : width, h = frame->h < height ? frame->h : height;
     for (int y = 0; y < h; y++)
@@ -126,7 +131,7 @@ void rebuild_when_quiet(void* context)
     // Built here, so that a failure shows at once; else at the first frame.
     int width, height;
     if (preview_area_frame_size(p->area, &width, &height))
-        build_run(p, width, height);
+        start_preview_run(p, width, height);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ struct DisplayState {
     // Hz of the ticks that move time: the refresh rate, or the frame-rate
     // limit when lower, so that a limited run sleeps between its frames.
     int tick_rate = 60;
+    bool screen_mode = false;  // drawn in a graphics mode of the library's own, not in memory for a window
     bool back_buffer_is_screen_buffer = false;  // DoubleBuffered draws into the X11 driver's screen buffer
     bool present_at_once = false;  // the next frame (the first) goes out without waiting for the retrace
 };

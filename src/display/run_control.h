@@ -14,9 +14,6 @@ struct RunControl {
     // Allegro's timers call functions that take no context: the owner of a
     // full-screen run gives the one that reaches this record.
     void (*on_frame_tick)() = nullptr;
-    // Set by an owner that tells failures itself (the dialog's preview): no
-    // error screen is tried, which would take the screen from the dialog.
-    bool no_error_screen = false;
 };
 
 // What stops an image preparation in a window, which has no keyboard or

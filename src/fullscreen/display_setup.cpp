@@ -10,7 +10,7 @@ namespace {
 enum ModeAttempt {
     ModeSet,
     ModeRefused,
-    RunCannotStart,  // the mode is set but the run cannot be timed; the user has been told
+    RunCannotStart,  // the mode is set but the run cannot be timed
 };
 
 // True when all `count` pages could be made; otherwise none is kept.
@@ -27,7 +27,8 @@ bool create_pages(DisplayState* display, int count)
     return all;
 }
 
-ModeAttempt try_mode(DisplayState* display, RunControl* control, int driver, int width, int height)
+ModeAttempt try_mode(DisplayState* display, RunControl* control, int driver, int width, int height,
+                     RunFailure* failure)
 {
     if (!screen_size_is_possible(width, height) || change_gfx_mode(driver, width, height) != 0)
         return ModeRefused;
@@ -47,7 +48,8 @@ ModeAttempt try_mode(DisplayState* display, RunControl* control, int driver, int
 
     if (!install_tick_timers(control, display->tick_rate)) {
         remove_tick_timers(control);
-        show_error_and_wait(control, "could not start the frame timers", "ERROR! couldn't start the frame timers");
+        *failure = RunFailure{RunFailureKind::TimersNotStarted, "could not start the frame timers",
+                              "ERROR! couldn't start the frame timers"};
         return RunCannotStart;
     }
 
@@ -94,15 +96,20 @@ void destroy_pages(DisplayState* display, int count)
     }
 }
 
+std::string mode_text(ScreenMode m)
+{
+    return std::to_string(m.width) + " x " + std::to_string(m.height) + " @ " + std::to_string(m.depth) + "BPP";
+}
+
 bool choose_and_set_mode(DisplayState* display, RunControl* control, const Settings* settings, ScreenMode wanted,
-                         int* w, int* h, int* d)
+                         int* w, int* h, int* d, RunFailure* failure)
 {
     const Settings& s = *settings;
     bool give_up = false;
     ScreenMode m = wanted;
 
     set_color_depth(m.depth);
-    if (attempt_succeeded(try_mode(display, control, FULL_SCREEN_DRIVER, m.width, m.height), &give_up)) {
+    if (attempt_succeeded(try_mode(display, control, FULL_SCREEN_DRIVER, m.width, m.height, failure), &give_up)) {
         *w = m.width, *h = m.height, *d = m.depth;
         return true;
     }
@@ -112,8 +119,8 @@ bool choose_and_set_mode(DisplayState* display, RunControl* control, const Setti
     std::string first_refusal = refused_mode_text(m);
 
     if (s.ImageResSource != ImageResolution) {
-        show_error_and_wait(control, "could not set the full-screen mode " + first_refusal,
-                            "ERROR! couldn't set the GFX mode we want - %d x %d @ %dBPP", m.width, m.height, m.depth);
+        *failure = RunFailure{RunFailureKind::ModeRefused, "could not set the full-screen mode " + first_refusal,
+                              "ERROR! couldn't set the GFX mode we want - " + mode_text(m)};
         return false;
     }
 
@@ -123,21 +130,15 @@ bool choose_and_set_mode(DisplayState* display, RunControl* control, const Setti
         destroy_gfx_mode_list(list);
 
     set_color_depth(m.depth);
-    if (attempt_succeeded(try_mode(display, control, FULL_SCREEN_DRIVER, m.width, m.height), &give_up)) {
+    if (attempt_succeeded(try_mode(display, control, FULL_SCREEN_DRIVER, m.width, m.height, failure), &give_up)) {
         *w = m.width, *h = m.height, *d = m.depth;
         return true;
     }
     if (!give_up)
-        show_error_and_wait(control,
-                            "could not set the full-screen mode " + first_refusal + ", nor " + refused_mode_text(m) +
-                                " from the driver's list",
-                            "ERROR! couldn't set a GFX mode (including the requested %d x %d @ %dBPP)", m.width,
-                            m.height, m.depth);
+        *failure = RunFailure{RunFailureKind::ModeRefused,
+                              "could not set the full-screen mode " + first_refusal + ", nor " + refused_mode_text(m) +
+                                  " from the driver's list",
+                              "ERROR! couldn't set a GFX mode (including the requested " + mode_text(m) + ")"};
     return false;
-}
-
-bool set_mode_and_buffers(DisplayState* display, RunControl* control, int driver, int width, int height)
-{
-    return try_mode(display, control, driver, width, height) == ModeSet;
 }
 

@@ -1,8 +1,11 @@
+// Before and after a full-screen frame is drawn: the retrace, the palette, and the
+// frame sent through the buffering scheme.
 #include "fullscreen/frame_present.h"
 
 #include <allegro.h>
 #include <allegro/internal/aintern.h>
 
+#include "display/hardware_palette.h"
 #include "fullscreen/screen_alias.h"
 #include "fullscreen/tick_wake.h"
 #include "settings/settings.h"
@@ -25,12 +28,6 @@ void send_screen_palette_if_dirty(ColourTable* colours)
 
 }  // namespace
 
-void send_palette(ColourTable* colours)
-{
-    set_palette_range(colours->colour_table, 0, PAL_SIZE - 1, FALSE);
-    colours->palette_dirty = false;
-}
-
 void begin_frame(DisplayState* display, ColourTable* colours)
 {
     if (display->effective_rendering_type == StraightToScreen) {
@@ -45,7 +42,7 @@ void begin_frame(DisplayState* display, ColourTable* colours)
         acquire_bitmap(display->draw_target);
 }
 
-void present_frame(DisplayState* display, ColourTable* colours, FrameTarget target)
+void present_frame(DisplayState* display, ColourTable* colours)
 {
     BITMAP* drawn = display->draw_target;
     const bool at_once = display->present_at_once;
@@ -53,12 +50,6 @@ void present_frame(DisplayState* display, ColourTable* colours, FrameTarget targ
     if (!drawn)
         return;
     release_bitmap(drawn);
-
-    if (target == WindowTarget) {
-        if (bitmap_color_depth(drawn) == 8 && colours->palette_dirty)
-            send_palette(colours);
-        return;
-    }
 
     switch (display->effective_rendering_type) {
     case DoubleBuffered:

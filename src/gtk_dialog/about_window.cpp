@@ -1,35 +1,14 @@
-// The About box from the GtkBuilder description, with its own modal loop.
+// The About box: a GtkDialog from the GtkBuilder description, run by gtk_dialog_run.
 #include "gtk_dialog/about_window.h"
-
-#include <gdk/gdkkeysyms.h>
 
 #include "gtk_dialog/dialog_builder.h"
 #include "gtk_dialog/settings_window.h"
 
-// Hidden at once, whatever the loop's caller does before it destroys the box.
-static void close_about(GtkWidget* any, GMainLoop* loop)
-{
-    gtk_widget_hide(gtk_widget_get_toplevel(any));
-    g_main_loop_quit(loop);
-}
+static const char WINDOW_ID[] = "about_window";
 
-static void cool_pressed(GtkButton* button, GMainLoop* loop) { close_about(GTK_WIDGET(button), loop); }
-
-static gboolean about_closed(GtkWidget* window, GdkEvent*, GMainLoop* loop)
-{
-    close_about(window, loop);
-    return TRUE;
-}
-
-// Enter presses "Cool" wherever the focus is; Escape closes the box as GTK's own dialogs do.
-static gboolean about_key_pressed(GtkWidget* window, GdkEventKey* event, GMainLoop* loop)
-{
-    if (event->keyval != GDK_KEY_Return && event->keyval != GDK_KEY_KP_Enter && event->keyval != GDK_KEY_ISO_Enter &&
-        event->keyval != GDK_KEY_Escape)
-        return FALSE;
-    close_about(window, loop);
-    return TRUE;
-}
+// Any response ("Cool", Escape, the close box) hides the box at once,
+// whatever the loop's caller does before it destroys it.
+static void about_response(GtkDialog* dialog, gint, gpointer) { gtk_widget_hide(GTK_WIDGET(dialog)); }
 
 // The shown hook's call, until it runs.
 struct ShownCall {
@@ -41,7 +20,7 @@ static gboolean about_shown(gpointer data)
 {
     ShownCall* call = (ShownCall*)data;
     call->idle = 0;
-    call_window_shown_hook(call->builder, "about_window");
+    call_window_shown_hook(call->builder, WINDOW_ID);
     return G_SOURCE_REMOVE;
 }
 
@@ -52,10 +31,12 @@ static void set_label(GtkBuilder* builder, const char* id, const char* text)
 
 void show_about_window(SettingsWindow* owner, const AboutTexts& texts)
 {
-    GtkBuilder* builder = dialog_builder("about_window");
+    GtkBuilder* builder = dialog_builder(WINDOW_ID);
     if (!builder)
         return;
-    GtkWidget* window = GTK_WIDGET(gtk_builder_get_object(builder, "about_window"));
+    gtk_builder_add_callback_symbol(builder, "about_response", G_CALLBACK(about_response));
+    gtk_builder_connect_signals(builder, nullptr);
+    GtkWidget* window = GTK_WIDGET(gtk_builder_get_object(builder, WINDOW_ID));
     gtk_window_set_title(GTK_WINDOW(window), texts.title);
     set_label(builder, "about_version", texts.version);
     set_label(builder, "about_build", texts.build);
@@ -63,23 +44,19 @@ void show_about_window(SettingsWindow* owner, const AboutTexts& texts)
     GtkLabel* name = GTK_LABEL(gtk_builder_get_object(builder, "about_settings_name"));
     gtk_label_set_line_wrap(name, TRUE);
     gtk_label_set_max_width_chars(name, 40);
-    if (GtkWindow* parent = settings_window_gtk_window(owner))
+    GtkWindow* parent = settings_window_gtk_window(owner);
+    if (parent)
         gtk_window_set_transient_for(GTK_WINDOW(window), parent);
 
-    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-    g_signal_connect(gtk_builder_get_object(builder, "cool"), "clicked", G_CALLBACK(cool_pressed), loop);
-    g_signal_connect(window, "delete-event", G_CALLBACK(about_closed), loop);
-    g_signal_connect(window, "key-press-event", G_CALLBACK(about_key_pressed), loop);
     gtk_window_present(GTK_WINDOW(window));
     ShownCall shown = {builder, 0};
     shown.idle = g_idle_add(about_shown, &shown);
-    g_main_loop_run(loop);
+    gtk_dialog_run(GTK_DIALOG(window));
     // Closed before it was drawn: the hook must not see the builder once it is gone.
     if (shown.idle)
         g_source_remove(shown.idle);
-    g_main_loop_unref(loop);
     gtk_widget_destroy(window);
     g_object_unref(builder);
-    if (GtkWindow* parent = settings_window_gtk_window(owner))
+    if (parent)
         gtk_window_present(parent);
 }

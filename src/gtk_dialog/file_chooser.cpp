@@ -1,10 +1,8 @@
 // The open-file chooser as a GtkFileChooserNative (a portal's where there is
-// one), its filter matched without regard to case, with a picture preview.
+// one), with a picture preview.
 #include "gtk_dialog/file_chooser.h"
 
-#include <cctype>
 #include <cstring>
-#include <string>
 
 #include "gtk_dialog/dialog_builder.h"
 #include "gtk_dialog/gtk_start.h"
@@ -14,36 +12,12 @@ static FileChooserHook chooser_hook = nullptr;
 
 void set_file_chooser_hook(FileChooserHook hook) { chooser_hook = hook; }
 
-// "*.BMP" matches "x.bmp" too: every letter becomes a bracket of both cases.
-static std::string caseless_pattern(const std::string& pattern)
-{
-    std::string out;
-    for (unsigned char ch : pattern) {
-        if (isalpha(ch)) {
-            out += '[';
-            out += (char)toupper(ch);
-            out += (char)tolower(ch);
-            out += ']';
-        } else {
-            out += (char)ch;
-        }
-    }
-    return out;
-}
-
 static GtkFileFilter* image_filter(const FileChoice& choice)
 {
     GtkFileFilter* filter = gtk_file_filter_new();
     gtk_file_filter_set_name(filter, choice.filter_name);
-    std::string list = choice.patterns;
-    for (size_t start = 0; start <= list.size();) {
-        size_t end = list.find(';', start);
-        if (end == std::string::npos)
-            end = list.size();
-        if (end > start)
-            gtk_file_filter_add_pattern(filter, caseless_pattern(list.substr(start, end - start)).c_str());
-        start = end + 1;
-    }
+    for (const char* const* pattern = choice.patterns; *pattern; pattern++)
+        gtk_file_filter_add_pattern(filter, *pattern);
     return filter;
 }
 

@@ -8,8 +8,8 @@ struct SettingsWindow;
 struct FileChoice {
     const char* title;
     const char* filter_name;
-    const char* patterns;  // "*.BMP;*.PNG": matched without regard to case
-    const char* proposed;  // opened at this file when it exists, else in its folder
+    const char* const* patterns;  // GTK's shell-style patterns, null-terminated
+    const char* proposed;         // opened at this file when it exists, else in its folder
 };
 
 // True when the user chose a file whose full path fits in `out`.

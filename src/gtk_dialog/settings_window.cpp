@@ -1,9 +1,8 @@
-// The settings window: its widgets from the GtkBuilder description, their
-// signals turned into the owner's hooks, and its own modal loop.
+// The settings window: a GtkDialog from the GtkBuilder description, its
+// signals connected to the handlers they name, run by gtk_dialog_run.
 #include "gtk_dialog/settings_window.h"
 
 #include <cstring>
-#include <gdk/gdkkeysyms.h>
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <string>
@@ -14,34 +13,34 @@
 struct SettingsWindow {
     GtkBuilder* builder;
     GtkWidget* window;
-    SettingsWindowHooks hooks;
-    GMainLoop* loop;
+    SettingsWindowBinding binding;
     int result;
     bool open;
-    // Above 0 while the owner sets widgets: radio buttons, check boxes and
-    // lists then tell nothing, and typing limits do not cut the text.
-    int quiet;
     guint shown_idle;  // the shown hook's call, until it runs
 };
 
+static const char WINDOW_ID[] = "settings_window";
 static const char WINDOW_KEY[] = "lv-settings-window";
 
-static const char* widget_id(gpointer widget) { return gtk_buildable_get_name(GTK_BUILDABLE(widget)); }
-
-static void entry_changed(GtkEditable* entry, SettingsWindow* w)
+// The owner's handlers are connected with its record as their data: setting
+// a widget blocks exactly those, and none of GTK's own (the accessibility
+// bridge's among them).
+static void block_owner(SettingsWindow* w, gpointer object)
 {
-    if (w->hooks.text_changed)
-        w->hooks.text_changed(w->hooks.data, widget_id(entry), gtk_entry_get_text(GTK_ENTRY(entry)));
+    g_signal_handlers_block_matched(object, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, w->binding.owner);
+}
+
+static void unblock_owner(SettingsWindow* w, gpointer object)
+{
+    g_signal_handlers_unblock_matched(object, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, w->binding.owner);
 }
 
 // Typing limits: the count of characters and, for some entries, digits only.
 static const char LIMIT_KEY[] = "lv-typing-limit";
 static const char DIGITS_KEY[] = "lv-digits-only";
 
-static void entry_insert_text(GtkEditable* entry, const gchar* text, gint length, gint* position, SettingsWindow* w)
+static void limit_typing(GtkEditable* entry, const gchar* text, gint length, gint* position, gpointer)
 {
-    if (w->quiet > 0)
-        return;
     int limit = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(entry), LIMIT_KEY));
     bool digits_only = g_object_get_data(G_OBJECT(entry), DIGITS_KEY) != nullptr;
     if (limit == 0 && !digits_only)
@@ -59,9 +58,9 @@ static void entry_insert_text(GtkEditable* entry, const gchar* text, gint length
     if (kept.size() == (size_t)length)
         return;
     if (!kept.empty()) {
-        g_signal_handlers_block_by_func(entry, (gpointer)entry_insert_text, w);
+        g_signal_handlers_block_by_func(entry, (gpointer)limit_typing, nullptr);
         gtk_editable_insert_text(entry, kept.data(), (gint)kept.size(), position);
-        g_signal_handlers_unblock_by_func(entry, (gpointer)entry_insert_text, w);
+        g_signal_handlers_unblock_by_func(entry, (gpointer)limit_typing, nullptr);
     }
     g_signal_stop_emission_by_name(entry, "insert-text");
 }
@@ -72,63 +71,43 @@ static void set_group_inconsistent(GtkRadioButton* button, bool inconsistent)
         gtk_toggle_button_set_inconsistent(GTK_TOGGLE_BUTTON(b->data), inconsistent);
 }
 
-// "clicked" reaches a radio button even when it is already the group's
-// active one, which matters while the group shows no choice.
-static void radio_clicked(GtkToggleButton* button, SettingsWindow* w)
+// A radio group that showed no choice shows the one clicked. "clicked" reaches
+// a radio button even when it is already the group's active one.
+static void show_choice_made(GtkToggleButton* button, gpointer)
 {
-    if (w->quiet > 0 || !gtk_toggle_button_get_active(button))
-        return;
-    set_group_inconsistent(GTK_RADIO_BUTTON(button), false);
-    if (w->hooks.toggled)
-        w->hooks.toggled(w->hooks.data, widget_id(button), true);
+    if (gtk_toggle_button_get_active(button))
+        set_group_inconsistent(GTK_RADIO_BUTTON(button), false);
 }
 
-static void check_toggled(GtkToggleButton* button, SettingsWindow* w)
+// The window's own handlers, which the description names beside the owner's.
+static const SignalHandler OWN_HANDLERS[] = {
+    {"show_choice_made", G_CALLBACK(show_choice_made)},
+};
+
+static void connect_handler(GtkBuilder* builder, GObject* object, const gchar* signal, const gchar* handler,
+                            GObject* connect_object, GConnectFlags flags, gpointer data)
 {
-    if (w->quiet == 0 && w->hooks.toggled)
-        w->hooks.toggled(w->hooks.data, widget_id(button), gtk_toggle_button_get_active(button));
+    SettingsWindow* w = (SettingsWindow*)data;
+    GCallback callback = gtk_builder_lookup_callback_symbol(builder, handler);
+    if (!callback)
+        g_critical("the settings window has no handler \"%s\"", handler);
+    else if (connect_object)
+        g_signal_connect_object(object, signal, callback, connect_object, flags);
+    else
+        g_signal_connect_data(object, signal, callback, w->binding.owner, nullptr, flags);
 }
 
-static void list_changed(GtkComboBox* list, SettingsWindow* w)
+static void bind_handlers(SettingsWindow* w)
 {
-    int index = gtk_combo_box_get_active(list);
-    if (w->quiet == 0 && index >= 0 && w->hooks.chosen)
-        w->hooks.chosen(w->hooks.data, widget_id(list), index);
+    for (const SignalHandler& h : OWN_HANDLERS)
+        gtk_builder_add_callback_symbol(w->builder, h.name, h.callback);
+    for (size_t i = 0; i < w->binding.handler_count; i++)
+        gtk_builder_add_callback_symbol(w->builder, w->binding.handlers[i].name, w->binding.handlers[i].callback);
+    gtk_builder_connect_signals_full(w->builder, connect_handler, w);
 }
 
-static void press(SettingsWindow* w, const char* id)
-{
-    if (w->hooks.pressed)
-        w->hooks.pressed(w->hooks.data, id);
-}
-
-static void button_clicked(GtkButton* button, SettingsWindow* w) { press(w, widget_id(button)); }
-
-static gboolean window_deleted(GtkWidget*, GdkEvent*, SettingsWindow* w)
-{
-    press(w, "cancel");
-    return TRUE;  // the owner ends the window
-}
-
-// Escape is Cancel; Enter is OK, except on a push button, which it presses.
-static gboolean window_key_pressed(GtkWidget* window, GdkEventKey* event, SettingsWindow* w)
-{
-    if (event->keyval == GDK_KEY_Escape) {
-        press(w, "cancel");
-        return TRUE;
-    }
-    if (event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter || event->keyval == GDK_KEY_ISO_Enter) {
-        GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
-        if (focus && GTK_IS_BUTTON(focus) && !GTK_IS_TOGGLE_BUTTON(focus))
-            return FALSE;
-        press(w, "ok");
-        return TRUE;
-    }
-    return FALSE;
-}
-
-// A drop of files: on the window, or on a file field, which would otherwise
-// take the list as text (this handler runs before the entry's own).
+// A drop of files: on the window, or on a field that takes them, which would
+// otherwise take the list as text (this handler runs before the entry's own).
 static void files_dropped(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSelectionData* data, guint,
                           guint time, SettingsWindow* w)
 {
@@ -149,43 +128,56 @@ void settings_window_take_uri_list(SettingsWindow* w, const char* uri_list)
     gchar** uris = g_uri_list_extract_uris(uri_list);
     // The first file only; one that is not local has no path to take.
     gchar* path = uris && uris[0] ? g_filename_from_uri(uris[0], nullptr, nullptr) : nullptr;
-    if (path && w->hooks.dropped)
-        w->hooks.dropped(w->hooks.data, path);
+    if (path && w->binding.dropped)
+        w->binding.dropped(w->binding.owner, path);
     g_free(path);
     g_strfreev(uris);
 }
 
-// GTK relates a label to its mnemonic widget but leaves the widget's own
-// name empty, which is what screen readers announce for an entry.
-static void name_after_label(GObject* object)
+void settings_window_take_drops(SettingsWindow* w, const char* id)
 {
-    GtkWidget* target = gtk_label_get_mnemonic_widget(GTK_LABEL(object));
-    if (!target)
-        return;
-    AtkObject* accessible = gtk_widget_get_accessible(target);
-    const char* name = atk_object_get_name(accessible);
-    if (!name || !*name)
-        atk_object_set_name(accessible, gtk_label_get_text(GTK_LABEL(object)));
+    if (GObject* field = settings_window_object(w, id)) {
+        gtk_drag_dest_add_uri_targets(GTK_WIDGET(field));
+        g_signal_connect(field, "drag-data-received", G_CALLBACK(files_dropped), w);
+    }
 }
 
-static void connect_widget(GObject* object, SettingsWindow* w)
+// GTK relates a label to its mnemonic widget but leaves the widget's own
+// name empty, which is what screen readers announce for an entry.
+static void name_after_labels(GtkBuilder* builder)
 {
-    if (GTK_IS_LABEL(object))
-        name_after_label(object);
-    if (!GTK_IS_BUILDABLE(object) || !widget_id(object))
-        return;
-    if (GTK_IS_ENTRY(object)) {
-        g_signal_connect(object, "changed", G_CALLBACK(entry_changed), w);
-        g_signal_connect(object, "insert-text", G_CALLBACK(entry_insert_text), w);
-    } else if (GTK_IS_RADIO_BUTTON(object)) {
-        g_signal_connect(object, "clicked", G_CALLBACK(radio_clicked), w);
-    } else if (GTK_IS_TOGGLE_BUTTON(object)) {
-        g_signal_connect(object, "toggled", G_CALLBACK(check_toggled), w);
-    } else if (GTK_IS_BUTTON(object)) {
-        g_signal_connect(object, "clicked", G_CALLBACK(button_clicked), w);
-    } else if (GTK_IS_COMBO_BOX(object)) {
-        g_signal_connect(object, "changed", G_CALLBACK(list_changed), w);
+    GSList* objects = gtk_builder_get_objects(builder);
+    for (GSList* o = objects; o; o = o->next) {
+        if (!GTK_IS_LABEL(o->data))
+            continue;
+        GtkWidget* target = gtk_label_get_mnemonic_widget(GTK_LABEL(o->data));
+        if (!target)
+            continue;
+        AtkObject* accessible = gtk_widget_get_accessible(target);
+        const char* name = atk_object_get_name(accessible);
+        if (!name || !*name)
+            atk_object_set_name(accessible, gtk_label_get_text(GTK_LABEL(o->data)));
     }
+    g_slist_free(objects);
+}
+
+// Enter on a drop-down list is OK, as in a field and on a check box, rather
+// than a press of the list's button (space and the arrows open the list).
+static void list_button_takes_no_default(GtkWidget* child, gpointer)
+{
+    if (GTK_IS_TOGGLE_BUTTON(child))
+        gtk_widget_set_receives_default(child, FALSE);
+    else if (GTK_IS_CONTAINER(child))
+        gtk_container_forall(GTK_CONTAINER(child), list_button_takes_no_default, nullptr);
+}
+
+static void lists_leave_enter_to_ok(GtkBuilder* builder)
+{
+    GSList* objects = gtk_builder_get_objects(builder);
+    for (GSList* o = objects; o; o = o->next)
+        if (GTK_IS_COMBO_BOX(o->data))
+            gtk_container_forall(GTK_CONTAINER(o->data), list_button_takes_no_default, nullptr);
+    g_slist_free(objects);
 }
 
 // Stays above the window the command line named, when X11 knows it.
@@ -204,32 +196,24 @@ static void stay_above(GtkWidget* window, unsigned long parent)
     }
 }
 
-SettingsWindow* settings_window_new(unsigned long parent, const SettingsWindowHooks& hooks)
+SettingsWindow* settings_window_new(unsigned long parent, const SettingsWindowBinding& binding)
 {
+    g_return_val_if_fail(binding.owner != nullptr, nullptr);
     if (!start_gtk())
         return nullptr;
-    GtkBuilder* builder = dialog_builder("settings_window");
+    GtkBuilder* builder = dialog_builder(WINDOW_ID);
     if (!builder)
         return nullptr;
-    SettingsWindow* w = new SettingsWindow{builder, GTK_WIDGET(gtk_builder_get_object(builder, "settings_window")),
-                                           hooks, g_main_loop_new(nullptr, FALSE), 0, false, 0, 0};
+    SettingsWindow* w =
+        new SettingsWindow{builder, GTK_WIDGET(gtk_builder_get_object(builder, WINDOW_ID)), binding, 0, false, 0};
     g_object_set_data(G_OBJECT(builder), WINDOW_KEY, w);
-    GSList* objects = gtk_builder_get_objects(builder);
-    for (GSList* o = objects; o; o = o->next)
-        connect_widget(G_OBJECT(o->data), w);
-    g_slist_free(objects);
-    g_signal_connect(w->window, "delete-event", G_CALLBACK(window_deleted), w);
-    g_signal_connect(w->window, "key-press-event", G_CALLBACK(window_key_pressed), w);
-
-    // Files may be dropped anywhere on the window, the two file fields included.
+    bind_handlers(w);
+    name_after_labels(builder);
+    lists_leave_enter_to_ok(builder);
+    // Files may be dropped anywhere on the window.
     static const GtkTargetEntry URI_LIST = {(gchar*)"text/uri-list", 0, 0};
     gtk_drag_dest_set(w->window, GTK_DEST_DEFAULT_ALL, &URI_LIST, 1, GDK_ACTION_COPY);
     g_signal_connect(w->window, "drag-data-received", G_CALLBACK(files_dropped), w);
-    for (const char* id : {"image_file", "palette_file"}) {
-        GtkWidget* field = GTK_WIDGET(gtk_builder_get_object(builder, id));
-        gtk_drag_dest_add_uri_targets(field);
-        g_signal_connect(field, "drag-data-received", G_CALLBACK(files_dropped), w);
-    }
     stay_above(w->window, parent);
     return w;
 }
@@ -240,7 +224,6 @@ void settings_window_free(SettingsWindow* w)
         return;
     gtk_widget_destroy(w->window);
     g_object_unref(w->builder);
-    g_main_loop_unref(w->loop);
     delete w;
     while (gtk_events_pending())
         gtk_main_iteration_do(FALSE);
@@ -250,7 +233,7 @@ static gboolean window_shown(gpointer data)
 {
     SettingsWindow* w = (SettingsWindow*)data;
     w->shown_idle = 0;
-    call_window_shown_hook(w->builder, "settings_window");
+    call_window_shown_hook(w->builder, WINDOW_ID);
     return G_SOURCE_REMOVE;
 }
 
@@ -260,7 +243,8 @@ int settings_window_run(SettingsWindow* w)
     w->result = 0;
     gtk_window_present(GTK_WINDOW(w->window));
     w->shown_idle = g_idle_add(window_shown, w);
-    g_main_loop_run(w->loop);
+    while (w->open)
+        gtk_dialog_run(GTK_DIALOG(w->window));
     // Closed before it was drawn (a key already waiting): nothing is left to call.
     if (w->shown_idle)
         g_source_remove(w->shown_idle);
@@ -275,14 +259,16 @@ void settings_window_end(SettingsWindow* w, int result)
         return;
     w->open = false;
     w->result = result;
-    g_main_loop_quit(w->loop);
+    // Ends gtk_dialog_run, whether or not a response handler called this;
+    // the owner's handlers take no response of their own from it.
+    gtk_dialog_response(GTK_DIALOG(w->window), GTK_RESPONSE_NONE);
 }
 
 bool settings_window_open(const SettingsWindow* w) { return w->open; }
 
 void settings_window_present(SettingsWindow* w) { gtk_window_present(GTK_WINDOW(w->window)); }
 
-static GObject* object(SettingsWindow* w, const char* id)
+GObject* settings_window_object(SettingsWindow* w, const char* id)
 {
     GObject* o = gtk_builder_get_object(w->builder, id);
     if (!o)
@@ -292,27 +278,30 @@ static GObject* object(SettingsWindow* w, const char* id)
 
 void settings_window_set_text(SettingsWindow* w, const char* id, const char* text)
 {
-    if (GObject* o = object(w, id)) {
-        w->quiet++;
+    if (GObject* o = settings_window_object(w, id)) {
+        g_signal_handlers_block_by_func(o, (gpointer)limit_typing, nullptr);
         gtk_entry_set_text(GTK_ENTRY(o), text);
-        w->quiet--;
+        g_signal_handlers_unblock_by_func(o, (gpointer)limit_typing, nullptr);
     }
 }
 
 void settings_window_limit_typing(SettingsWindow* w, const char* id, int limit, bool digits_only)
 {
-    if (GObject* o = object(w, id)) {
-        g_object_set_data(o, LIMIT_KEY, GINT_TO_POINTER(limit));
-        g_object_set_data(o, DIGITS_KEY, digits_only ? GINT_TO_POINTER(1) : nullptr);
-    }
+    GObject* o = settings_window_object(w, id);
+    if (!o)
+        return;
+    g_object_set_data(o, LIMIT_KEY, GINT_TO_POINTER(limit));
+    g_object_set_data(o, DIGITS_KEY, digits_only ? GINT_TO_POINTER(1) : nullptr);
+    if (!g_signal_handler_find(o, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr, (gpointer)limit_typing, nullptr))
+        g_signal_connect(o, "insert-text", G_CALLBACK(limit_typing), nullptr);
 }
 
 void settings_window_set_active(SettingsWindow* w, const char* id, bool active)
 {
-    if (GObject* o = object(w, id)) {
-        w->quiet++;
+    if (GObject* o = settings_window_object(w, id)) {
+        block_owner(w, o);
         gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(o), active);
-        w->quiet--;
+        unblock_owner(w, o);
     }
 }
 
@@ -320,41 +309,34 @@ void settings_window_set_active(SettingsWindow* w, const char* id, bool active)
 // is shown as neither chosen nor not.
 void settings_window_set_choice(SettingsWindow* w, const char* const* ids, int count, int chosen)
 {
-    GObject* first = count > 0 ? object(w, ids[0]) : nullptr;
+    GObject* first = count > 0 ? settings_window_object(w, ids[0]) : nullptr;
     if (!first)
         return;
-    w->quiet++;
+    GSList* group = gtk_radio_button_get_group(GTK_RADIO_BUTTON(first));
+    for (GSList* b = group; b; b = b->next)
+        block_owner(w, b->data);
     bool none = chosen < 0 || chosen >= count;
     if (!none)
-        if (GObject* o = object(w, ids[chosen]))
+        if (GObject* o = settings_window_object(w, ids[chosen]))
             gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(o), TRUE);
     set_group_inconsistent(GTK_RADIO_BUTTON(first), none);
-    w->quiet--;
-}
-
-void settings_window_set_enabled(SettingsWindow* w, const char* id, bool enabled)
-{
-    if (GObject* o = object(w, id))
-        gtk_widget_set_sensitive(GTK_WIDGET(o), enabled);
+    for (GSList* b = group; b; b = b->next)
+        unblock_owner(w, b->data);
 }
 
 void settings_window_set_list(SettingsWindow* w, const char* id, const std::vector<std::string>& texts, int selected)
 {
-    GObject* o = object(w, id);
+    GObject* o = settings_window_object(w, id);
     if (!o)
         return;
-    w->quiet++;
+    block_owner(w, o);
     gtk_combo_box_text_remove_all(GTK_COMBO_BOX_TEXT(o));
     for (const std::string& text : texts)
         gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(o), text.c_str());
     gtk_combo_box_set_active(GTK_COMBO_BOX(o), selected);
-    w->quiet--;
+    unblock_owner(w, o);
 }
 
-GtkBuilder* settings_window_builder(SettingsWindow* w) { return w->builder; }
-
 SettingsWindow* settings_window_of(GtkBuilder* builder) { return (SettingsWindow*)g_object_get_data(G_OBJECT(builder), WINDOW_KEY); }
-
-GtkWidget* settings_window_widget(SettingsWindow* w, const char* id) { return GTK_WIDGET(object(w, id)); }
 
 GtkWindow* settings_window_gtk_window(SettingsWindow* w) { return w ? GTK_WINDOW(w->window) : nullptr; }

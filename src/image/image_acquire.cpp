@@ -6,7 +6,7 @@
 #include "desktop/desktop_capture.h"
 #include "desktop/wallpaper.h"
 #include "display/large_bitmap.h"
-#include "fullscreen/display_setup.h"
+#include "display/run_failure.h"
 #include "image/image_file_loader.h"
 #include "image/image_source.h"
 #include "settings/settings.h"
@@ -29,14 +29,13 @@ void set_source_size_from_image(SourceImage* source)
     source->source_pixel_layout = current_pixel_layout(source->source_depth);
 }
 
-bool load_source_file(SourceImage* source, RunControl* control, const char* name)
+bool load_source_file(SourceImage* source, RunFailure* failure, const char* name)
 {
     // Keep the file's own depth; otherwise Allegro reduces it to 8 bits
     // while no graphics mode is set.
     set_color_conversion(COLORCONV_NONE);
     if (!exists(name)) {
-        show_error_and_wait(control, missing_file_line("image file", name), "ERROR: %s: This file does not exist!",
-                            name);
+        *failure = missing_file_failure(RunFailureKind::ImageFileMissing, "image file", name);
         return false;
     }
     source->source_image = load_image_file(name, source->source_palette);
@@ -45,8 +44,7 @@ bool load_source_file(SourceImage* source, RunControl* control, const char* name
         source->source_image = nullptr;
     }
     if (!source->source_image) {
-        show_error_and_wait(control, unreadable_file_line("image file", name, MAX_IMAGE_FILE_BYTES),
-                            "ERROR: %s: Couldn't read the file!", name);
+        *failure = unreadable_file_failure(RunFailureKind::ImageFileUnreadable, "image file", name, MAX_IMAGE_FILE_BYTES);
         return false;
     }
     set_source_size_from_image(source);
@@ -185,26 +183,29 @@ int effective_image_source(const SourceImage* source, const Settings* s)
     return s->ImageSource;
 }
 
-bool acquire_source_image(SourceImage* source, RunControl* control, const Settings* s)
+bool acquire_source_image(SourceImage* source, RunControl*, const Settings* s, RunFailure* failure)
 {
     source->builtin_for_desktop = false;
     switch (s->ImageSource) {
     case DesktopWallpaper: {
         char name[WALLPAPER_NAME_SIZE];
-        if (!get_wallpaper_name(name, sizeof name))
+        if (!get_wallpaper_name(name, sizeof name)) {
+            *failure = wallpaper_failure();
             return false;
+        }
         if (!name[0]) {
             if (capture_source_desktop(source, true))
                 return true;
             // Read as the desktop would give it, though nothing uses it yet.
             unsigned char red, green, blue;
             get_desktop_colour(&red, &green, &blue);
+            *failure = wallpaper_failure();
             return false;
         }
-        return load_source_file(source, control, name);
+        return load_source_file(source, failure, name);
     }
     case ImageFile:
-        return load_source_file(source, control, s->ImageFileName);
+        return load_source_file(source, failure, s->ImageFileName);
     case Desktop:
         return capture_source_desktop(source);
     default:

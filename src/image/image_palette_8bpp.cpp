@@ -1,10 +1,10 @@
+// The 8 bpp mode of a run with an image: the image's palette and its RGB map.
 #include <cstdlib>
 
 #include "image/image_source.h"
 #include "settings/settings.h"
 
-bool prepare_image_palette_8bpp(ColourTable* colours, const SourceImage* source, const Settings* s,
-                                bool full_screen)
+bool prepare_image_palette_8bpp(ColourTable* colours, const SourceImage* source, const Settings* s)
 {
     RGB_MAP* map = (RGB_MAP*)malloc(sizeof(RGB_MAP));
     if (!map)
@@ -21,7 +21,5 @@ bool prepare_image_palette_8bpp(ColourTable* colours, const SourceImage* source,
     set_palette(palette);
     create_rgb_table(map, palette, nullptr);
     use_rgb_map(colours);
-    if (full_screen)
-        clear_to_color(screen, makecol_depth(8, 0, 0, 0));
     return true;
 }

@@ -8,6 +8,7 @@
 #include "colour/colour_table.h"
 #include "colour/image_builders.h"
 #include "display/run_control.h"
+#include "display/run_failure.h"
 #include "settings/settings.h"
 
 // Where Allegro puts red, green and blue in a pixel of one depth. Setting a
@@ -43,8 +44,9 @@ void init_source_image(SourceImage* source);
 // Called by setup_display in this order: acquire_source_image; after the mode
 // is set fit_image, prepare_image_palette_8bpp (8 bpp modes with an image),
 // prepare_image; after the draw target exists convert_source_image. A file
-// that cannot be read is shown on the error screen, which waits on `control`.
-bool acquire_source_image(SourceImage* source, RunControl* control, const Settings* s);
+// that cannot be read is a failure, with its reason in `failure`; a desktop
+// read is stopped by `control`'s close request.
+bool acquire_source_image(SourceImage* source, RunControl* control, const Settings* s, RunFailure* failure);
 // From now on the Desktop source is never read from the screen (there is no
 // X screen to read): the wallpaper or the built-in pattern stands in.
 void treat_desktop_as_unreadable(SourceImage* source);
@@ -66,14 +68,14 @@ bool copy_desktop_capture(SourceImage* to, const SourceImage* from);
 bool fit_image(SourceImage* source, const Settings* s, int width, int height);
 // Makes the run's RGB map (release_colour_table frees it), which Allegro
 // then uses, and sets the image's palette.
-bool prepare_image_palette_8bpp(ColourTable* colours, const SourceImage* source, const Settings* s,
-                                bool full_screen);
-// Both building steps stop early when `cancel` says so; `work` spreads their rows.
+bool prepare_image_palette_8bpp(ColourTable* colours, const SourceImage* source, const Settings* s);
+// The built-in pattern at width x height (a square when confined) where the
+// run has no source bitmap; nothing for the plasma alone. Both building
+// steps stop early when `cancel` says so; `work` spreads their rows.
 bool prepare_image(ColourSpaceImage* image_record, const SourceImage* source, const Settings* s, CancelTest cancel,
-                   bool full_screen, int width, int height, int depth, const RowWork* work = nullptr);
+                   int width, int height, const RowWork* work = nullptr);
 bool convert_source_image(ColourSpaceImage* image_record, SourceImage* source, const Settings* s,
                           CancelTest cancel, const RowWork* work = nullptr);
-void show_image_centred(BITMAP* image, const RGB* palette, bool full_screen, int width, int height, int depth);
 
 // Lets go of source_image: destroyed, unless it is the kept desktop lent to it.
 void drop_source_image(SourceImage* source);

@@ -3,12 +3,11 @@
 
 #include "colour/palettes.h"
 #include "display/depths.h"
-#include "fullscreen/frame_present.h"
 #include "plasma/plasma_motion.h"
 #include "plasma/render_paths.h"
 #include "run/stats_overlay.h"
 
-void draw_frame(PlasmaRun* run, FrameTarget target)
+void draw_frame(PlasmaRun* run)
 {
     const Settings& s = run->settings;
     PlasmaState* plasma = &run->plasma;
@@ -28,13 +27,13 @@ void draw_frame(PlasmaRun* run, FrameTarget target)
         }
     }
 
-    // A full-screen frame draws through the library, whose 8 bpp colours
-    // come from its own map; a window's frame touches none of its globals.
-    if (target == ScreenTarget)
-        use_rgb_map(colours);
-    begin_frame(display, colours);
+    // A memory target's frame touches none of the library's globals.
+    const RunTarget* target = run->target;
+    if (target->begin_frame)
+        target->begin_frame(target->context, run);
     render_plasma(display->draw_target, plasma, &s, colours, &run->image_record, &run->scratch);
     if (s.DisplayStats)
-        draw_stats_overlay(run, target);
-    present_frame(display, colours, target);
+        draw_stats_overlay(run);
+    if (target->present_frame)
+        target->present_frame(target->context, run);
 }

@@ -1,10 +1,13 @@
 // A run's records: created with a copy of the settings, freed with what they hold.
 #include "run/plasma_run.h"
 
+#include "system/termination_signals.h"
 
-PlasmaRun* create_plasma_run(const Settings* settings)
+PlasmaRun* create_plasma_run(const Settings* settings, const RunTarget* target)
 {
     PlasmaRun* run = new PlasmaRun();
+    run->target = target;
+    run->restarts_seen = restart_requests();
     construct_settings(&run->settings);
     assign_settings(&run->settings, settings);
     init_colour_table(&run->colours);

@@ -1,10 +1,8 @@
-// One step of any run: time, tenths, frame, count; the restart; and the
-// rebuild at a new size.
+// One step of any run: time, tenths, frame, count; and the restart.
 #include "run/run_frame.h"
 
 #include "plasma/plasma_motion.h"
 #include "run/frame.h"
-#include "run/run_setup.h"
 
 bool run_frame(PlasmaRun* run, int64_t now_ns)
 {
@@ -31,7 +29,7 @@ bool run_frame(PlasmaRun* run, int64_t now_ns)
     clock->first_frame = false;
     clock->last_frame_ns = now_ns;
 
-    draw_frame(run, full_screen ? ScreenTarget : WindowTarget);
+    draw_frame(run);
     clock->fps.frames_this_tenth++;
     return true;
 }
@@ -51,22 +49,4 @@ void restart_run(PlasmaRun* run, int64_t now_ns)
     clock->last_frame_ns = now_ns;
     if (clock->pacing == TickPacing)
         run->control.frame_ticks = 0;
-}
-
-bool reshape_run(PlasmaRun* run, int width, int height)
-{
-    if (run->built && width == run->built_width && height == run->built_height)
-        return true;
-    end_reshaped_run(run);
-    run->built = start_run(run, false, width > 0 ? width : 1, height > 0 ? height : 1, 32);
-    run->built_width = width;
-    run->built_height = height;
-    return run->built;
-}
-
-void end_reshaped_run(PlasmaRun* run)
-{
-    if (run->built)
-        end_run(run, false);
-    run->built = false;
 }

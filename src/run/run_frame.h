@@ -1,6 +1,4 @@
-// The step every role takes per frame, the restart from the start, and the
-// rebuild of a window's or an output's run at a new size. The backends keep
-// only their wait and present.
+// The step every role takes per frame, and the restart from the start.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +8,8 @@
 // Moves time on by the run's pacing (nothing on its first frame), books the
 // frames-per-second tenths up to `now_ns` (monotonic), draws one frame and
 // counts it. A full-screen run draws only when ticks are pending: false when
-// it drew nothing. A window's frame stays in its draw target for the caller.
+// it drew nothing. A memory target's frame stays in its draw target for the
+// backend.
 bool run_frame(PlasmaRun* run, int64_t now_ns);
 
 // Starts the animation again from its start, at `now_ns`: the motion, the
@@ -18,9 +17,3 @@ bool run_frame(PlasmaRun* run, int64_t now_ns);
 // them, and the next frame drawn as the first. What the run has prepared
 // (the image, the desktop read at its start, the colour table) stays.
 void restart_run(PlasmaRun* run, int64_t now_ns);
-
-// Builds the run again at width x height (32 bpp, not full screen) unless it
-// is built at that size already. False when it cannot be built.
-bool reshape_run(PlasmaRun* run, int width, int height);
-// Releases what reshape_run built; nothing when nothing is built.
-void end_reshaped_run(PlasmaRun* run);

@@ -12,12 +12,7 @@
 #include "colour/colour_space_image.h"
 #include "colour/colour_table.h"
 #include "display/depths.h"
-#include "display/large_bitmap.h"
-#include "fullscreen/allegro_x11.h"
-#include "fullscreen/display_setup.h"
-#include "fullscreen/mode_limits.h"
-#include "fullscreen/screen_alias.h"
-#include "fullscreen/tick_timers.h"
+#include "display/mode_choice.h"
 #include "image/image_file_loader.h"
 #include "image/image_source.h"
 #include "plasma/plasma_motion.h"
@@ -25,29 +20,16 @@
 #include "run/row_work_pool.h"
 #include "run/stage_times.h"
 
-namespace {
-
-// A full-screen preparation ends on input; a window's, which has no input
-// of the library's, only on the run's own close request.
-CancelTest preparation_cancel(PlasmaRun* run, bool full_screen)
-{
-    return full_screen ? stop_on_input(&run->control) : stop_on_request(&run->control);
-}
-
-}  // namespace
-
 bool prepare_colours(PlasmaRun* run, int depth)
 {
     const Settings& s = run->settings;
     switch (prepare_colour_table(&run->colours, &s, depth, shifts_for_depth(depth), load_image_palette)) {
     case PaletteFileMissing:
-        show_error_and_wait(&run->control, missing_file_line("palette file", s.ExternalPaletteFileName),
-                            "ERROR: %s: This file does not exist!", s.ExternalPaletteFileName);
+        run->failure = missing_file_failure(RunFailureKind::PaletteFileMissing, "palette file", s.ExternalPaletteFileName);
         return false;
     case PaletteFileUnreadable:
-        show_error_and_wait(&run->control,
-                            unreadable_file_line("palette file", s.ExternalPaletteFileName, MAX_IMAGE_FILE_BYTES),
-                            "ERROR: %s: Couldn't read the file!", s.ExternalPaletteFileName);
+        run->failure = unreadable_file_failure(RunFailureKind::PaletteFileUnreadable, "palette file",
+                                               s.ExternalPaletteFileName, MAX_IMAGE_FILE_BYTES);
         return false;
     case ColoursPrepared:
         break;
@@ -113,37 +95,39 @@ bool plasma_fills(const PlasmaRun* run, int width, int height)
     return w == width && h == height;
 }
 
-bool prepare_display(PlasmaRun* run, bool full_screen, int width, int height, int depth, EarlyWork* early)
+// A run may follow another in the same process (the dialog's Test, a
+// window's new size): nothing of the previous one may look alive to
+// release_display.
+void reset_display(PlasmaRun* run)
 {
-    const Settings& s = run->settings;
     DisplayState& display = run->display;
-
-    // A run may follow another in the same process (the dialog's Test):
-    // nothing of the previous one may look alive to release_display.
     display.draw_target = nullptr;
     for (BITMAP*& page : display.video_pages)
         page = nullptr;
     display.current_page = 0;
-    display.frame_rate_limit = frame_rate_limit(s.FrameRate);
+    display.frame_rate_limit = frame_rate_limit(run->settings.FrameRate);
+    run->failure = RunFailure{};
 
     SourceImage* source = &run->source;
     source->source_image = nullptr;
     source->source_is_kept = false;
     init_colour_space_image(&run->image_record);
     source->source_width = source->source_height = source->source_depth = 0;
+}
 
+// The source image, and its size and depth as the mode choice reads them
+// (the desktop's where there is no image).
+bool acquire_source(PlasmaRun* run)
+{
     // This loadpng's registration cannot fail (it returns nothing).
-    if (jpgalleg_init() == -1)
+    if (jpgalleg_init() == -1) {
+        run->failure = preparation_failure();
         return false;
+    }
     register_png_file_type();
 
-    display.effective_rendering_type = full_screen ? s.RenderingType : DoubleBuffered;
-
-    // Captured in the layout the mode set will most likely bring, the
-    // picture is copied by rows, needs no rewriting after the mode set, and
-    // can be converted beside it.
-    const Shifts32 library_layout = full_screen ? expect_screen_pixel_layout() : Shifts32{};
-    if (!acquire_source_image(source, &run->control, &s))
+    SourceImage* source = &run->source;
+    if (!acquire_source_image(source, &run->control, &run->settings, &run->failure))
         return false;
     mark_stage("image acquired");
 
@@ -154,152 +138,131 @@ bool prepare_display(PlasmaRun* run, bool full_screen, int width, int height, in
             source->source_depth = 32;
         }
     }
-    source->source_depth = adjusted_source_depth(&s, source->source_depth);
+    source->source_depth = adjusted_source_depth(&run->settings, source->source_depth);
+    return true;
+}
 
-    int w, h, d;
-    if (!full_screen) {
-        w = width, h = height, d = depth;
-        display.refresh_rate = 60;
-        display.refresh_rate_guessed = true;
-        // Windows move time by the clock, in ticks of 1/60 s.
-        display.tick_rate = 60;
-    } else {
-        ScreenMode wanted = wanted_mode(&s, source->source_width, source->source_height, source->source_depth);
-        if (early) {
-            early->width = early->height = s.ConfineEverythingToSquare ? std::min(wanted.width, wanted.height) : 0;
-            if (!early->width) {
-                early->width = wanted.width;
-                early->height = wanted.height;
-            }
-            // Only a mode the screen can hold is worth the work: a custom
-            // size far beyond it is refused by the mode set, which would then
-            // wait for tables no run will use.
-            int desktop_width = 0, desktop_height = 0;
-            bool likely = screen_size_is_possible(wanted.width, wanted.height) &&
-                          get_desktop_resolution(&desktop_width, &desktop_height) == 0 &&
-                          wanted.width <= desktop_width && wanted.height <= desktop_height;
-            early->convert = likely && convertible_early(source, early->width, early->height);
-            early->started = likely && early->width > 0 && early->height > 0 &&
-                             start_side_work(run->pool, do_early_work, early);
+// The mode, set by the target; where setting it takes long, the wave tables
+// (and the conversion of a source of the planned size) are built beside it.
+bool open_mode(PlasmaRun* run, const RunTarget* target, TargetMode* mode, EarlyWork* early)
+{
+    const Settings& s = run->settings;
+    bool work_beside = false;
+    target->plan(target->context, run, mode, &work_beside);
+    if (early && work_beside) {
+        early->width = early->height = s.ConfineEverythingToSquare ? std::min(mode->width, mode->height) : 0;
+        if (!early->width) {
+            early->width = mode->width;
+            early->height = mode->height;
         }
-        if (!choose_and_set_mode(&display, &run->control, &s, wanted, &w, &h, &d)) {
-            keep_pixel_layout_of_depth(0, library_layout);
-            return false;
-        }
-        keep_pixel_layout_of_depth(d, library_layout);
-        mark_stage("mode set");
-        // The fit is about to rewrite or replace the image the conversion
-        // reads: it waits for it (and the words go, made for another image).
-        if (early && early->started && early->convert) {
-            const int side = s.ConfineEverythingToSquare ? std::min(w, h) : 0;
-            const PixelLayout now = current_pixel_layout(32);
-            const PixelLayout& then = source->source_pixel_layout;
-            if ((side ? side != early->width || side != early->height : w != early->width || h != early->height) ||
-                now.red_shift != then.red_shift || now.green_shift != then.green_shift ||
-                now.blue_shift != then.blue_shift) {
-                finish_side_work(run->pool);
-                early->convert = early->converted = false;
-                release_colour_space_image(&run->image_record);
-            }
+        early->convert = convertible_early(&run->source, early->width, early->height);
+        early->started = early->width > 0 && early->height > 0 && start_side_work(run->pool, do_early_work, early);
+    }
+    if (!target->open(target->context, run, mode))
+        return false;
+    mark_stage("mode set");
+    // The fit is about to rewrite or replace the image the conversion reads:
+    // it waits for it (and the words go, made for another image).
+    if (early && early->started && early->convert) {
+        const int side = s.ConfineEverythingToSquare ? std::min(mode->width, mode->height) : 0;
+        const PixelLayout now = current_pixel_layout(32);
+        const PixelLayout& then = run->source.source_pixel_layout;
+        if ((side ? side != early->width || side != early->height
+                  : mode->width != early->width || mode->height != early->height) ||
+            now.red_shift != then.red_shift || now.green_shift != then.green_shift ||
+            now.blue_shift != then.blue_shift) {
+            finish_side_work(run->pool);
+            early->convert = early->converted = false;
+            release_colour_space_image(&run->image_record);
         }
     }
+    return true;
+}
 
-    if (source->source_image && !fit_image(source, &s, w, h))
+void show(PlasmaRun* run, const RunTarget* target, PreparationView view, const TargetMode& mode)
+{
+    if (target->show)
+        target->show(target->context, run, view, mode);
+}
+
+// The picture at the mode's size: the source fitted, the colours, and the
+// built-in pattern, shown on the target as they come.
+bool prepare_picture(PlasmaRun* run, const RunTarget* target, const TargetMode& mode)
+{
+    const Settings& s = run->settings;
+    SourceImage* source = &run->source;
+    if (source->source_image && !fit_image(source, &s, mode.width, mode.height)) {
+        run->failure = preparation_failure();
         return false;
+    }
     mark_stage("image fit");
 
     if (s.ImageSource == NoImage) {
-        if (!prepare_colours(run, d))
+        if (!prepare_colours(run, mode.depth))
             return false;
     } else {
         run->colours.clut_active = false;
-        if (d == 8 && !prepare_image_palette_8bpp(&run->colours, source, &s, full_screen))
-            return false;
-    }
-
-    const CancelTest cancel = preparation_cancel(run, full_screen);
-    const RowWork work = row_work_on(run->pool);
-    if (!prepare_image(&run->image_record, source, &s, cancel, full_screen, w, h, d, &work))
-        return false;
-
-    bool covered = false;
-    switch (display.effective_rendering_type) {
-    case DoubleBuffered:
-        // In full screen the back buffer is, where the driver allows, its own
-        // screen buffer: presenting then sends it without copying it first.
-        display.draw_target = full_screen ? create_screen_alias() : nullptr;
-        display.back_buffer_is_screen_buffer = display.draw_target != nullptr;
-        // A plasma the size of the screen draws every pixel of the first
-        // frame: the screen's buffer keeps what prepare_image showed, and
-        // begin_frame waits for the server before that frame is drawn.
-        covered = display.back_buffer_is_screen_buffer && plasma_fills(run, w, h);
-        // Otherwise what prepare_image showed is read from that buffer: it
-        // must have reached the server before the buffer is cleared.
-        if (display.back_buffer_is_screen_buffer && !covered)
-            wait_for_screen_sent();
-        if (!display.draw_target)
-            display.draw_target = create_large_bitmap(d, w, h);
-        if (!display.draw_target) {
-            if (!full_screen) {
-                drop_source_image(source);
+        if (mode.depth == 8) {
+            if (!prepare_image_palette_8bpp(&run->colours, source, &s)) {
+                run->failure = preparation_failure();
                 return false;
             }
-            display.effective_rendering_type = StraightToScreen;
-            display.draw_target = screen;
+            show(run, target, PreparationView::Black, mode);
         }
-        if (!covered)
-            clear_to_color(display.draw_target, makecol_depth(d, 0, 0, 0));
-        break;
-    case PageFlipped:
-    case TripleBuffered:
-        display.draw_target = display.video_pages[display.current_page];
-        clear_to_color(display.video_pages[1], makecol_depth(d, 0, 0, 0));
-        if (display.effective_rendering_type == TripleBuffered)
-            clear_to_color(display.video_pages[2], makecol_depth(d, 0, 0, 0));
-        break;
-    default:
-        display.draw_target = screen;
-        break;
     }
 
+    if (source->source_image) {
+        show(run, target, PreparationView::SourceImage, mode);
+        return true;
+    }
+    const int image_source = effective_image_source(source, &s);
+    if (image_source != NoImage)
+        show(run, target, PreparationView::WaitLine, mode);
+    const RowWork work = row_work_on(run->pool);
+    if (!prepare_image(&run->image_record, source, &s, target->cancel(target->context, run), mode.width,
+                       mode.height, &work)) {
+        run->failure = preparation_failure();
+        return false;
+    }
+    show(run, target, PreparationView::Black, mode);
+    return true;
+}
+
+bool prepare_display(PlasmaRun* run, int width, int height, EarlyWork* early)
+{
+    const RunTarget* target = run->target;
+    reset_display(run);
+    if (target->begin)
+        target->begin(target->context, run);
+    if (!acquire_source(run))
+        return false;
+    TargetMode mode{width, height, 32};
+    if (!open_mode(run, target, &mode, early))
+        return false;
+    if (!prepare_picture(run, target, mode))
+        return false;
+    if (!target->make_buffers(target->context, run, mode, plasma_fills(run, mode.width, mode.height))) {
+        drop_source_image(&run->source);
+        return false;
+    }
     return true;
 }
 
 }  // namespace
 
-bool setup_display(PlasmaRun* run, bool full_screen, int width, int height, int depth)
+bool setup_display(PlasmaRun* run, int width, int height)
 {
-    return prepare_display(run, full_screen, width, height, depth, nullptr);
+    return prepare_display(run, width, height, nullptr);
 }
 
-void release_display(PlasmaRun* run, bool full_screen)
+void release_display(PlasmaRun* run)
 {
-    DisplayState& display = run->display;
     // A source image still here was never converted (set-up ended early).
     drop_source_image(&run->source);
     release_colour_space_image(&run->image_record);
-
     release_colour_table(&run->colours);
-
-    switch (display.effective_rendering_type) {
-    case TripleBuffered:
-        destroy_pages(&display, 3);
-        break;
-    case PageFlipped:
-        destroy_pages(&display, 2);
-        break;
-    case DoubleBuffered:
-        if (display.draw_target && display.draw_target != screen)
-            destroy_bitmap(display.draw_target);
-        break;
-    default:
-        break;
-    }
-    display.draw_target = nullptr;
-    display.back_buffer_is_screen_buffer = false;
-
-    if (full_screen)
-        remove_tick_timers(&run->control);
+    run->target->close(run->target->context, run);
+    run->display.draw_target = nullptr;
 }
 
 namespace {
@@ -362,11 +325,12 @@ void take_last_steps(void* arg, int begin, int end)
 
 }  // namespace
 
-bool start_run(PlasmaRun* run, bool full_screen, int width, int height, int depth)
+bool build_run(PlasmaRun* run, int width, int height)
 {
     EarlyWork early{run, 0, 0, false, false, false, false};
-    bool ready = prepare_display(run, full_screen, width, height, depth, full_screen ? &early : nullptr);
-    LastSteps steps{run, preparation_cancel(run, full_screen), std::this_thread::get_id(), 0, 0, false, false};
+    bool ready = prepare_display(run, width, height, &early);
+    LastSteps steps{run, run->target->cancel(run->target->context, run), std::this_thread::get_id(), 0, 0, false,
+                    false};
     if (ready) {
         plasma_size_ahead(run, &steps.width, &steps.height);
         if (early.started) {
@@ -404,18 +368,20 @@ bool start_run(PlasmaRun* run, bool full_screen, int width, int height, int dept
     }
     mark_stage("colour space, wave tables");
     if (!ready || !steps.converted || !steps.tables_built) {
+        if (run->failure.kind == RunFailureKind::NoFailure)
+            run->failure = preparation_failure();
         free_wave_tables(&run->plasma);
-        release_display(run, full_screen);
+        release_display(run);
         return false;
     }
     reset_intensity(&run->plasma, &run->settings, run->display.tick_rate);
     return true;
 }
 
-void end_run(PlasmaRun* run, bool full_screen)
+void release_run(PlasmaRun* run)
 {
     free_wave_tables(&run->plasma);
-    release_display(run, full_screen);
+    release_display(run);
 }
 
 void get_plasma_size(const PlasmaRun* run, int* width, int* height)

@@ -32,9 +32,9 @@ const char* colour_space_label(int use_color_space)
 
 }  // namespace
 
-void draw_stats_overlay(const PlasmaRun* run, FrameTarget frame_target)
+void draw_stats_overlay(const PlasmaRun* run)
 {
-    bool in_window = frame_target == WindowTarget;
+    bool in_window = !run->display.screen_mode;
     const Settings& s = run->settings;
     const DisplayState& display = run->display;
     BITMAP* target = display.draw_target;

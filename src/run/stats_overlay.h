@@ -1,11 +1,11 @@
 // The diagnostic text block drawn over each frame when DisplayStats is on.
 #pragma once
 
-#include "fullscreen/frame_present.h"
 #include "run/plasma_run.h"
 
-// Over the run's draw target; a window's frame reports its own size and depth.
-void draw_stats_overlay(const PlasmaRun* run, FrameTarget target);
+// Over the run's draw target; a frame in memory reports its own size and
+// depth, one in a graphics mode the mode's.
+void draw_stats_overlay(const PlasmaRun* run);
 // "auto" when the identifier's top byte is 0, else its four characters.
 char* driver_id_to_text(char buffer[5], int id);
 // 0, 1, 2 for RGB, HSV, HLS; -1 otherwise.

@@ -25,7 +25,7 @@ struct Level {
 Level levels[MOST_NESTED];
 int depth = 0;
 int wake_pipe[2] = {-1, -1};
-volatile sig_atomic_t restart_requested = 0;
+volatile sig_atomic_t restart_count = 0;
 
 void on_termination_signal(int)
 {
@@ -43,7 +43,7 @@ void on_termination_signal(int)
 
 void on_restart_signal(int)
 {
-    restart_requested = 1;
+    restart_count = restart_count + 1;
 }
 
 }  // namespace
@@ -78,7 +78,6 @@ void release_termination_signals()
     sigaction(SIGUSR1, &level.previous_restart, nullptr);
     if (depth > 0)
         return;  // the outer catch keeps the pipe, and what a signal wrote into it
-    restart_requested = 0;
     for (int& fd : wake_pipe) {
         if (fd >= 0)
             close(fd);
@@ -91,12 +90,9 @@ int termination_wake_fd()
     return depth > 0 ? wake_pipe[0] : -1;
 }
 
-bool take_restart_request()
+unsigned restart_requests()
 {
-    if (!restart_requested)
-        return false;
-    restart_requested = 0;
-    return true;
+    return (unsigned)restart_count;
 }
 
 SignalHold hold_termination_signals()

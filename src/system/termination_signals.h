@@ -26,10 +26,11 @@ struct SignalHold {
 SignalHold hold_termination_signals();
 void end_signal_hold(const SignalHold& hold);
 
-// True once for each SIGUSR1 that came since the last call (several that
-// came together count as one). The loop restarts its runs at its next frame,
-// which comes soon anyway, so the signal wakes nothing.
-bool take_restart_request();
+// Counts the SIGUSR1s that came: each run remembers the count it last saw
+// and starts its animation again at its next frame when the count moved on
+// (several that came together count as one). That frame comes soon anyway,
+// so the signal wakes nothing.
+unsigned restart_requests();
 
 // Readable once a signal has come, so that a loop asleep in poll wakes at
 // once; -1 when the signals are not caught.

@@ -172,7 +172,7 @@ void draw_surface_frame(OverlaySurface* s)
     if (!b)
         return;
     int64_t now = monotonic_ns();
-    if (!overlays.hooks.draw(s->id, pixels.width, pixels.height, b->pixels, b->stride)) {
+    if (!overlays.hooks.draw(overlays.hooks.context, s->id, pixels.width, pixels.height, b->pixels, b->stride)) {
         end_overlay_run(1);
         return;
     }
@@ -273,7 +273,8 @@ gboolean on_overlay_draw(GtkWidget* widget, cairo_t* cr, gpointer data)
     }
     cairo_surface_flush(s->image);
     uint32_t* pixels = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s->image));
-    if (!pixels || !overlays.hooks.draw(s->id, width, height, pixels, cairo_image_surface_get_stride(s->image))) {
+    if (!pixels || !overlays.hooks.draw(overlays.hooks.context, s->id, width, height, pixels,
+                                        cairo_image_surface_get_stride(s->image))) {
         end_overlay_run(1);
         return TRUE;
     }

@@ -12,6 +12,8 @@
 #include "system/termination_signals.h"
 #include "wayland/wayland_surfaces.h"
 
+// One per process: GTK has one main loop and one connection, which the
+// surfaces and the globals bound past GTK live on.
 Overlays overlays;
 
 void end_overlay_run(int result)
@@ -64,7 +66,7 @@ void free_surface(OverlaySurface* s)
     if (s->image)
         cairo_surface_destroy(s->image);
     if (overlays.hooks.freed)
-        overlays.hooks.freed(s->id);
+        overlays.hooks.freed(overlays.hooks.context, s->id);
     delete s;
 }
 
@@ -283,11 +285,12 @@ void close_overlays(bool leaving)
         // Nothing more is drawn: their frames may go, the windows stay.
         for (OverlaySurface* s : overlays.surfaces)
             if (overlays.hooks.freed)
-                overlays.hooks.freed(s->id);
-        overlays.hooks = OverlayHooks{};
+                overlays.hooks.freed(overlays.hooks.context, s->id);
     }
     while (!overlays.surfaces.empty() && !leaving)
         free_surface(overlays.surfaces.back());
+    // The hooks' context is the owner's, and may be gone once this returns.
+    overlays.hooks = OverlayHooks{};
     // Let the compositor hear that the surfaces are gone before we exit.
     if (display)
         gdk_display_flush(display);

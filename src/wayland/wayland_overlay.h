@@ -8,14 +8,16 @@
 
 #include <cstdint>
 
+// What the overlays ask of their owner; each hook gets `context` back.
 struct OverlayHooks {
+    void* context;
     // Draws the frame of surface `id`, width x height pixels (its output's
     // own pixels, or scale x logical size), into `pixels` (0x00RRGGBB rows of `stride` bytes),
     // which the compositor then reads as they are. False when no frame can
     // be made at that size: the run ends with 1.
-    bool (*draw)(int id, int width, int height, uint32_t* pixels, int stride);
+    bool (*draw)(void* context, int id, int width, int height, uint32_t* pixels, int stride);
     // Surface `id` is gone with its output; its plasma may be freed.
-    void (*freed)(int id);
+    void (*freed)(void* context, int id);
 };
 
 // What the compositor and the system see the surfaces called; the strings
@@ -51,9 +53,10 @@ void limit_overlay_frame_rate(int frames_per_second);
 // Runs until the run ends: 0 on input, a signal, or a closed surface; 1 when
 // a frame could not be made. Watches termination_wake_fd().
 int run_overlays();
-// Destroys what is left of the surfaces. A process about to end passes
-// `leaving`: its windows are left to the compositor, which drops them with
-// the connection, since destroying them waits for a busy compositor's reply.
+// Destroys what is left of the surfaces; no hook is called after it. A
+// process about to end passes `leaving`: its windows are left to the
+// compositor, which drops them with the connection, since destroying them
+// waits for a busy compositor's reply.
 void close_overlays(bool leaving);
 
 // True when $WAYLAND_DISPLAY names a compositor that answers, and GTK, if

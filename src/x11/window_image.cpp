@@ -3,11 +3,10 @@
 
 #include <X11/Xutil.h>
 #include <cstdlib>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include "system/monotonic_clock.h"
 #include "x11/run_window.h"
+#include "x11/shared_memory_image.h"
 #include "x11/x_connection.h"
 
 namespace {
@@ -21,15 +20,10 @@ void drop_image(RunWindow* w, bool connection_lost)
     WindowImage& i = w->image;
     if (!i.image)
         return;
-    if (i.shared) {
-        if (!connection_lost) {
-            XShmDetach(w->display, &i.segment);
-            XSync(w->display, False);
-        }
-        shmdt(i.segment.shmaddr);
-        i.image->data = nullptr;
-    }
-    XDestroyImage(i.image);  // frees the data of an ordinary image
+    if (i.shared)
+        destroy_shared_memory_image(w->display, i.image, &i.segment, connection_lost);
+    else
+        XDestroyImage(i.image);  // frees the data of an ordinary image
     i.image = nullptr;
     i.shared = false;
     i.put_pending = false;
@@ -38,39 +32,9 @@ void drop_image(RunWindow* w, bool connection_lost)
 XImage* shared_image(RunWindow* w, int width, int height)
 {
     WindowImage& i = w->image;
-    if (i.sharing_failed || !XShmQueryExtension(w->display))
+    if (i.sharing_failed)
         return nullptr;
-    XImage* image = XShmCreateImage(w->display, w->visual, (unsigned)w->depth, ZPixmap, nullptr, &i.segment,
-                                    (unsigned)width, (unsigned)height);
-    if (!image)
-        return nullptr;
-    i.segment.shmid = shmget(IPC_PRIVATE, (size_t)image->bytes_per_line * height, IPC_CREAT | 0600);
-    if (i.segment.shmid < 0) {
-        XDestroyImage(image);
-        return nullptr;
-    }
-    i.segment.shmaddr = image->data = static_cast<char*>(shmat(i.segment.shmid, nullptr, 0));
-    // Marked for removal before anything else: it goes when both sides have
-    // let go, however this process ends. Linux still lets the server attach
-    // a marked segment by its id.
-    shmctl(i.segment.shmid, IPC_RMID, nullptr);
-    i.segment.readOnly = False;
-    bool attached = false;
-    if (i.segment.shmaddr != reinterpret_cast<char*>(-1)) {
-        // A server on another machine refuses the segment; that is an error
-        // to note, not to die of.
-        x_trap_errors_begin(w->display);
-        Status ok = XShmAttach(w->display, &i.segment);
-        attached = x_trap_errors_end(w->display) == 0 && ok;
-        if (!attached)
-            shmdt(i.segment.shmaddr);
-    }
-    if (!attached) {
-        image->data = nullptr;
-        XDestroyImage(image);
-        return nullptr;
-    }
-    return image;
+    return create_shared_memory_image(w->display, w->visual, w->depth, width, height, 0, &i.segment);
 }
 
 XImage* ordinary_image(RunWindow* w, int width, int height)

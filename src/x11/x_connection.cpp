@@ -6,6 +6,7 @@
 static Display* connection = nullptr;
 static bool lost = false;
 static int trapped_error = 0;
+static XErrorHandler handler_before_trap = nullptr;
 
 // Errors of single requests (a window that vanished under us) are noted,
 // never fatal: the default handler would end the process.
@@ -63,11 +64,15 @@ void x_trap_errors_begin(Display* display)
 {
     XSync(display, False);
     trapped_error = 0;
+    // Ours for the trap's time only: the connection may be one of its own, in
+    // a process whose handler is another library's (GDK's, Xlib's default).
+    handler_before_trap = XSetErrorHandler(on_x_error);
 }
 
 int x_trap_errors_end(Display* display)
 {
     XSync(display, False);
+    XSetErrorHandler(handler_before_trap);
     return lost ? -1 : trapped_error;
 }
 

@@ -16,9 +16,9 @@ bool x_connection_lost();
 // Drops a lost connection, so that the next x_display() opens a new one.
 void x_forget_lost_connection();
 
-// Brackets requests whose failure must be known at once: returns the X error
-// code raised by the requests in between, 0 when none, -1 when the
-// connection died meanwhile.
+// Brackets requests whose failure must be known at once, on this connection
+// or any other: returns the X error code raised by the requests in between,
+// 0 when none, -1 when this connection died meanwhile. Traps do not nest.
 void x_trap_errors_begin(Display* display);
 int x_trap_errors_end(Display* display);
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog/live_settings.h"
+#include "program/live_settings.h"
 #include "dialog/settings_dialog.h"
 #include "gtk_dialog/gtk_start.h"
 #include "gtk_dialog/message_box.h"
@@ -143,20 +143,47 @@ inline std::string selected_text(GtkBuilder* b, const char* id)
     return s;
 }
 
-// A key pressed while `window_id` has the keyboard.
+// A button that a key activated shows pressed until GTK clicks it: at once
+// when it had the keyboard, else a moment later.
+inline bool key_activation_pending(GtkWindow* window)
+{
+    for (GtkWidget* w : {gtk_window_get_default_widget(window), gtk_window_get_focus(window)})
+        if (w && GTK_IS_BUTTON(w) && (gtk_widget_get_state_flags(w) & GTK_STATE_FLAG_ACTIVE))
+            return true;
+    return false;
+}
+
+// A key pressed and let go while `window_id` has the keyboard, as the
+// keyboard sends it (GTK's key bindings match the key's code, not its
+// symbol), and what it set off done.
 inline void press_key(GtkBuilder* b, const char* window_id, guint keyval)
 {
     GtkWidget* window = widget(b, window_id);
-    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
-    event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
-    event->key.send_event = TRUE;
-    event->key.time = GDK_CURRENT_TIME;
-    event->key.keyval = keyval;
-    GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(window));
-    gdk_event_set_device(event, gdk_seat_get_keyboard(seat));
-    gtk_widget_event(window, event);
-    gdk_event_free(event);
-    run_pending_events();
+    GdkDisplay* display = gtk_widget_get_display(window);
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys, &count);
+    for (GdkEventType type : {GDK_KEY_PRESS, GDK_KEY_RELEASE}) {
+        GdkEvent* event = gdk_event_new(type);
+        event->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+        event->key.send_event = TRUE;
+        event->key.time = GDK_CURRENT_TIME;
+        event->key.keyval = keyval;
+        if (count > 0) {
+            event->key.hardware_keycode = (guint16)keys[0].keycode;
+            event->key.group = (guint8)keys[0].group;
+        }
+        gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+        run_pending_events();
+    }
+    g_free(keys);
+    for (gint64 end = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+         key_activation_pending(GTK_WINDOW(window)) && g_get_monotonic_time() < end;) {
+        g_usleep(1000);
+        run_pending_events();
+    }
 }
 
 // The window manager's close box.
@@ -187,7 +214,7 @@ inline int run_dialog(DialogBody body, ModeList& modes = desktop_modes(), int (*
 {
     message_boxes.clear();
     set_window_shown_hook(call_body, &body);
-    int result = run_settings_dialog(0, &modes.list, DialogHost{run_test});
+    int result = run_settings_dialog(0, &live_settings, &modes.list, DialogHost{run_test});
     set_window_shown_hook(nullptr, nullptr);
     return result;
 }

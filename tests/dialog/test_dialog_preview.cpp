@@ -18,6 +18,7 @@
 #include "gtk_dialog/preview_area.h"
 #include "run/plasma_run.h"
 #include "run/run_frame.h"
+#include "run/run_lifecycle.h"
 #include "screen_capture.h"
 #include "system/monotonic_clock.h"
 #include "temp_dir.h"
@@ -93,8 +94,8 @@ void pump_for(int ms)
 Capture engine_frame(const Settings& s, int width, int height)
 {
     Capture c;
-    PlasmaRun* run = create_plasma_run(&s);
-    if (reshape_run(run, width, height)) {
+    PlasmaRun* run = create_plasma_run(&s, memory_target());
+    if (reshape_run(run, width, height) != Reshaped::Failed) {
         start_frame_clock(&run->clock, RealTimePacing, monotonic_ns());
         run_frame(run, monotonic_ns());
         BITMAP* b = run->display.draw_target;
@@ -104,8 +105,7 @@ Capture engine_frame(const Settings& s, int width, int height)
             for (int x = 0; x < b->w; x++)
                 c.pixels.push_back(((const uint32_t*)b->line[y])[x] & 0xFFFFFF);
     }
-    end_reshaped_run(run);
-    free_plasma_run(run);
+    end_run(run);
     return c;
 }
 

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -160,6 +161,88 @@ TEST_F(SettingsDialog, ChecksStoreTheirFlagAndReEvaluateTheirRules)
         EXPECT_EQ(live_settings.ConfineLissajoussesToSquare, 1);
         click(b, "cancel");
     });
+}
+
+// A radio button's group: the one shown chosen, and another than `button`.
+void group_members(GtkWidget* button, GtkWidget** chosen, GtkWidget** other)
+{
+    *chosen = *other = nullptr;
+    for (GSList* m = gtk_radio_button_get_group(GTK_RADIO_BUTTON(button)); m; m = m->next) {
+        GtkToggleButton* t = GTK_TOGGLE_BUTTON(m->data);
+        if (gtk_toggle_button_get_active(t) && !gtk_toggle_button_get_inconsistent(t))
+            *chosen = GTK_WIDGET(t);
+        if (m->data != button)
+            *other = GTK_WIDGET(t);
+    }
+}
+
+// Wherever the rules enable it, every field, check box and radio button of
+// the window edits the settings, and putting it back gives them back.
+TEST_F(SettingsDialog, EveryFieldAndButtonEditsTheSettings)
+{
+    struct Setup {
+        int image, resolution, palette, space;
+    };
+    const Setup setups[] = {
+        {ImageFile, CustomResolution, FunkyPalette, ColourSpaceRGB},
+        {ImageFile, ImageResolution, FunkyPalette, ColourSpaceHSV},
+        {Desktop, ImageResolution, FunkyPalette, ColourSpaceHLS},
+        {NoImage, ImageResolution, FunkyPalette, ColourSpaceRGB},
+        {NoImage, ImageResolution, CustomPalette, ColourSpaceRGB},
+    };
+    std::set<std::string> controls, edited;
+    for (const Setup& setup : setups) {
+        reset_settings();
+        live_settings.ImageSource = setup.image;
+        live_settings.ImageResSource = setup.resolution;
+        live_settings.PaletteSource = setup.palette;
+        live_settings.UseColorSpace = setup.space;
+        run_dialog([&](GtkBuilder* b, const std::string&) {
+            GSList* objects = gtk_builder_get_objects(b);
+            for (GSList* o = objects; o; o = o->next) {
+                if (!GTK_IS_ENTRY(o->data) && !GTK_IS_CHECK_BUTTON(o->data))
+                    continue;
+                GtkWidget* w = GTK_WIDGET(o->data);
+                const char* id = gtk_buildable_get_name(GTK_BUILDABLE(w));
+                controls.insert(id);
+                if (!gtk_widget_is_sensitive(w))
+                    continue;
+                const Settings as_opened = live_settings;
+                bool changed = false, put_back = true;
+                if (GTK_IS_ENTRY(w)) {
+                    const std::string old = text(b, id);
+                    type(b, id, "7");
+                    changed = memcmp(&as_opened, &live_settings, sizeof as_opened) != 0;
+                    type(b, id, old.c_str());
+                    put_back = memcmp(&as_opened, &live_settings, sizeof as_opened) == 0;
+                } else if (GTK_IS_RADIO_BUTTON(w)) {
+                    GtkWidget *chosen, *other;
+                    group_members(w, &chosen, &other);
+                    ASSERT_TRUE(chosen && other) << id;
+                    if (chosen == w)
+                        gtk_button_clicked(GTK_BUTTON(other));
+                    const Settings before = live_settings;
+                    gtk_button_clicked(GTK_BUTTON(w));
+                    changed = memcmp(&before, &live_settings, sizeof before) != 0;
+                    gtk_button_clicked(GTK_BUTTON(chosen));
+                    put_back = memcmp(&as_opened, &live_settings, sizeof as_opened) == 0;
+                } else {
+                    // Both clicks edit; a flag the file held as another true value comes back as 1.
+                    click(b, id);
+                    const Settings clicked = live_settings;
+                    click(b, id);
+                    changed = memcmp(&as_opened, &clicked, sizeof clicked) != 0 &&
+                              memcmp(&clicked, &live_settings, sizeof clicked) != 0;
+                }
+                EXPECT_TRUE(changed) << id;
+                EXPECT_TRUE(put_back) << id;
+                edited.insert(id);
+            }
+            g_slist_free(objects);
+            click(b, "cancel");
+        });
+    }
+    EXPECT_EQ(edited, controls);
 }
 
 // Opening stores every float field back from its "%f" text, and a field
@@ -386,6 +469,30 @@ TEST_F(SettingsDialog, DroppedFilesGoToTheEnabledFileField)
     }
 }
 
+int test_runs = 0;
+int count_test_run()
+{
+    test_runs++;
+    return 0;
+}
+
+// Enter on a push button presses that button, not OK.
+TEST_F(SettingsDialog, EnterOnAPushButtonPressesIt)
+{
+    bool open_after_enter = false;
+    int result = run_dialog(
+        [&](GtkBuilder* b, const std::string&) {
+            gtk_widget_grab_focus(widget(b, "test"));
+            press_key(b, "settings_window", GDK_KEY_Return);
+            open_after_enter = settings_window_open(settings_window_of(b));
+            click(b, "cancel");
+        },
+        desktop_modes(), count_test_run);
+    EXPECT_EQ(test_runs, 1);
+    EXPECT_TRUE(open_after_enter);
+    EXPECT_EQ(result, 0);
+}
+
 // The chooser's answer for the Browse tests, and what it was asked.
 std::string browse_answer;
 FileChoice browse_request;
@@ -399,6 +506,24 @@ bool answer_browse(const FileChoice& choice, char* out, size_t size)
         return false;
     strcpy(out, browse_answer.c_str());
     return true;
+}
+
+// The chooser's filter, as GTK matches it, offers the readable pictures in either case and nothing else.
+void expect_offered(const char* const* patterns)
+{
+    GtkFileFilter* filter = gtk_file_filter_new();
+    g_object_ref_sink(filter);
+    for (const char* const* p = patterns; *p; p++)
+        gtk_file_filter_add_pattern(filter, *p);
+    auto offered = [&](const char* name) {
+        GtkFileFilterInfo info{GTK_FILE_FILTER_DISPLAY_NAME, nullptr, nullptr, name, nullptr};
+        return gtk_file_filter_filter(filter, &info) != FALSE;
+    };
+    for (const char* name : {"a.bmp", "b.PCX", "c.Lbm", "d.tga", "e.JPG", "f.jpe", "g.JPEG", "h.png", "x.y.PnG"})
+        EXPECT_TRUE(offered(name)) << name;
+    for (const char* name : {"a.gif", "b.bmp.txt", "c.jpgx", "png", "d.pn", "e.tiff"})
+        EXPECT_FALSE(offered(name)) << name;
+    g_object_unref(filter);
 }
 
 std::string own_folder()
@@ -423,7 +548,7 @@ TEST_F(SettingsDialog, BrowseProposesAFileAndTakesTheChosenOne)
         EXPECT_STREQ(live_settings.ImageFileName, "no such file.png") << "cancel changes nothing";
         EXPECT_STREQ(browse_request.title, "Choose an image to apply the plasma effect on");
         EXPECT_STREQ(browse_request.filter_name, "Image Files (*.BMP,*.PCX,*.LBM,*.TGA,*.JPEG,*.JPG,*.JPE,*.PNG)");
-        EXPECT_STREQ(browse_request.patterns, "*.BMP;*.PCX;*.LBM;*.TGA;*.JPG;*.JPE;*.JPEG;*.PNG");
+        expect_offered(browse_request.patterns);
 
         // An existing file is proposed as it is, and the chosen one is taken.
         type(b, "image_file", exe.c_str());
@@ -545,14 +670,18 @@ TEST_F(SettingsDialog, OkSavesAndAFailedSaveKeepsTheOldFile)
     const std::string ini = own_folder() + "lumivort.ini";
     remove(ini.c_str());
 
-    // OK on the defaults, by Enter in a field.
-    int result = run_dialog([](GtkBuilder* b, const std::string&) {
-        gtk_widget_grab_focus(widget(b, "plasma_speed"));
-        press_key(b, "settings_window", GDK_KEY_Return);
-    });
-    EXPECT_EQ(result, 1);
-    EXPECT_TRUE(message_boxes.empty());
-    EXPECT_EQ(read_file(ini), DEFAULT_INI);
+    // OK on the defaults, by Enter in a field, on a list or on a check box.
+    int result = 0;
+    for (const char* focus : {"plasma_speed", "frame_rate", "zoom"}) {
+        remove(ini.c_str());
+        result = run_dialog([&](GtkBuilder* b, const std::string&) {
+            gtk_widget_grab_focus(widget(b, focus));
+            press_key(b, "settings_window", GDK_KEY_Return);
+        });
+        EXPECT_EQ(result, 1) << focus;
+        EXPECT_TRUE(message_boxes.empty()) << focus;
+        EXPECT_EQ(read_file(ini), DEFAULT_INI) << focus;
+    }
 
     // A missing image file is worth a warning, and the settings are saved all the same.
     result = run_dialog([](GtkBuilder* b, const std::string&) {

@@ -9,7 +9,7 @@
 #include "display/run_control.h"
 #include "fullscreen/tick_timers.h"
 #include "fullscreen/tick_wake.h"
-#include "shell/fullscreen_hooks.h"
+#include "backends/fullscreen_hooks.h"
 
 namespace {
 

@@ -11,9 +11,10 @@
 #include "display/run_control.h"
 #include "fullscreen/display_setup.h"
 #include "fullscreen/frame_present.h"
+#include "fullscreen/fullscreen_target.h"
 #include "fullscreen/tick_timers.h"
 #include "settings/settings.h"
-#include "shell/fullscreen_hooks.h"
+#include "backends/fullscreen_hooks.h"
 #include "run/run_setup.h"
 #include "xvfb_server.h"
 
@@ -39,7 +40,7 @@ protected:
     }
     void SetUp() override
     {
-        run = create_plasma_run(&default_settings);
+        run = create_plasma_run(&default_settings, init_fullscreen_target(&target));
         attach_fullscreen_control(&run->control);
         Settings& s = run->settings;
         s.ImageSource = NoImage;
@@ -55,6 +56,7 @@ protected:
         free_plasma_run(run);
     }
 
+    FullScreenTarget target;
     PlasmaRun* run = nullptr;
 };
 
@@ -72,9 +74,11 @@ TEST_F(Buffering, EachSchemeFallsBackAsFarAsTheDriverMakesItGo)
     };
     for (const Case& c : cases) {
         run->display.effective_rendering_type = c.requested;
-        set_color_depth(16);
-        ASSERT_TRUE(set_mode_and_buffers(&run->display, &run->control, GFX_XWINDOWS_FULLSCREEN, 640, 480))
-            << allegro_error;
+        int w = 0, h = 0, d = 0;
+        RunFailure failure;
+        ASSERT_TRUE(choose_and_set_mode(&run->display, &run->control, &run->settings, ScreenMode{640, 480, 16}, &w,
+                                        &h, &d, &failure))
+            << failure.line;
         EXPECT_EQ(run->display.effective_rendering_type, c.effective) << "requested " << c.requested;
         for (BITMAP* page : run->display.video_pages)
             EXPECT_EQ(page, nullptr) << "requested " << c.requested;
@@ -92,7 +96,7 @@ TEST_F(Buffering, DrawTargetOfEachScheme)
     } cases[] = {{TripleBuffered, true}, {DoubleBuffered, true}, {StraightToScreen, false}, {0, false}};
     for (const Case& c : cases) {
         run->settings.RenderingType = c.requested;
-        ASSERT_TRUE(setup_display(run, true, 0, 0, 0)) << "requested " << c.requested;
+        ASSERT_TRUE(setup_display(run, 0, 0)) << "requested " << c.requested;
         ASSERT_NE(run->display.draw_target, nullptr);
         EXPECT_EQ(run->display.draw_target != screen, c.memory_bitmap) << "requested " << c.requested;
         EXPECT_EQ(run->display.draw_target->w, 640);
@@ -102,26 +106,29 @@ TEST_F(Buffering, DrawTargetOfEachScheme)
         // A frame can be begun and presented in the scheme that was set up.
         begin_frame(&run->display, &run->colours);
         clear_to_color(run->display.draw_target, makecol_depth(16, 255, 255, 255));
-        present_frame(&run->display, &run->colours, ScreenTarget);
+        present_frame(&run->display, &run->colours);
         EXPECT_EQ(getpixel(screen, 320, 240), makecol_depth(16, 255, 255, 255));
 
-        release_display(run, true);
+        release_display(run);
         EXPECT_EQ(run->display.draw_target, nullptr);
     }
 }
 
 TEST_F(Buffering, CustomModeThatCannotBeSetFailsWithoutTryingOthers)
 {
+    run->settings.ImageCustomBPP = 12;
+    EXPECT_FALSE(setup_display(run, 0, 0));
+    EXPECT_EQ(run->failure.kind, RunFailureKind::ModeRefused);
+    EXPECT_EQ(run->failure.screen_text, "ERROR! couldn't set the GFX mode we want - 640 x 480 @ 12BPP");
+    release_display(run);
     // The error screen waits for input: a pending close request answers it.
     run->control.quit_requested = true;
-    run->settings.ImageCustomBPP = 12;
-    EXPECT_FALSE(setup_display(run, true, 0, 0, 0));
+    EXPECT_TRUE(show_failure_and_wait(&run->control, run->failure));
     // The error screen is the safe windowed mode, not a full-screen one.
     ASSERT_NE(gfx_driver, nullptr);
     EXPECT_EQ(SCREEN_W, 640);
     EXPECT_EQ(SCREEN_H, 480);
     EXPECT_NE(gfx_driver->id, GFX_XWINDOWS_FULLSCREEN);
-    release_display(run, true);
     run->control.quit_requested = false;
 }
 

@@ -13,6 +13,7 @@ import time
 
 import pyatspi
 
+SETTINGS_TITLE = "Lumivortex settings dialog"
 # The buttons' row from left to right, as GTK users expect it.
 BUTTON_ROW = ["Test", "About", "Restore Defaults", "Cancel", "OK"]
 # Controls whose label says all there is to say.
@@ -107,7 +108,7 @@ def missing_descriptions(everything):
 
 
 def settings_window_id():
-    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Lumivortex settings dialog$"],
+    out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{SETTINGS_TITLE}$"],
                          capture_output=True, text=True).stdout.split()
     return out[0] if len(out) == 1 else None
 
@@ -119,8 +120,8 @@ def sizes(everything):
 
 def resized_preview(everything, screen_width, screen_height):
     preview = single(everything, "drawing area", "Preview")
-    frame = [n for n in everything if n.getRoleName() == "frame"][0]
-    before, window_before, controls_before = extents(preview), extents(frame), sizes(everything)
+    dialog = single(everything, "dialog", SETTINGS_TITLE)
+    before, window_before, controls_before = extents(preview), extents(dialog), sizes(everything)
     window = settings_window_id()
     if window is None:
         print("no single settings window on the X server")
@@ -130,7 +131,7 @@ def resized_preview(everything, screen_width, screen_height):
     deadline = time.monotonic() + 10
     while extents(preview) == before and time.monotonic() < deadline:
         time.sleep(0.05)
-    after, window_after = extents(preview), extents(frame)
+    after, window_after = extents(preview), extents(dialog)
     print("window", window_before[2:], "->", window_after[2:], "preview", before[2:], "->", after[2:])
     good = True
     if after[2] <= before[2] or after[3] <= before[3]:

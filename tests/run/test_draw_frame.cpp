@@ -28,7 +28,7 @@ protected:
     }
 
     // The run that draws the frame; its records stand in for the fixture's.
-    PlasmaRun* run = create_plasma_run(&default_settings);
+    PlasmaRun* run = create_plasma_run(&default_settings, memory_target());
     Settings& settings = run->settings;
     PlasmaState& plasma = run->plasma;
     ColourTable& colours = run->colours;
@@ -68,7 +68,7 @@ TEST_F(DrawFrame, PaletteAndIntensityByConfiguration)
         display.draw_target = bitmap(8, 16, 16, 0xA5);
         display.effective_rendering_type = DoubleBuffered;
 
-        draw_frame(run, WindowTarget);
+        draw_frame(run);
 
         const RGB& first = colours.colour_table[0];
         bool rebuilt = !(first.r == 1 && first.g == 2 && first.b == 3);
@@ -106,7 +106,7 @@ TEST_F(DrawFrame, ImageFrameLeavesThePaletteAlone)
     colours.palette_dirty = false;
     display.draw_target = bitmap(32, 4, 4, 0xA5);
     display.effective_rendering_type = DoubleBuffered;
-    draw_frame(run, WindowTarget);  // a preview frame: no screen to copy to
+    draw_frame(run);  // a preview frame: no screen to copy to
     EXPECT_FALSE(colours.palette_dirty);
     EXPECT_EQ(plasma.plasma_field[0], 0);
     EXPECT_EQ(pixel(display.draw_target, 3, 3), 0x800000u);

@@ -59,10 +59,10 @@ std::vector<uint8_t> frame_bytes(const PlasmaRun* run)
 PlasmaRun* start(const RunCase& run_case, ThreadPool* pool = process_thread_pool())
 {
     const Settings s = settings_of(run_case);
-    PlasmaRun* run = create_plasma_run(&s);
+    PlasmaRun* run = create_plasma_run(&s, memory_target());
     run->pool = pool;
     // A window's run: a 32-bpp memory bitmap, no screen.
-    EXPECT_TRUE(start_run(run, false, run_case.width, run_case.height, 32)) << run_case.name;
+    EXPECT_TRUE(build_run(run, run_case.width, run_case.height)) << run_case.name;
     return run;
 }
 
@@ -72,13 +72,13 @@ std::vector<uint8_t> next_frame(PlasmaRun* run, int k, int fps_count)
 {
     advance_time(&run->plasma, &run->settings, TICKS[k], run->display.refresh_rate);
     run->fps_count = fps_count;
-    draw_frame(run, WindowTarget);
+    draw_frame(run);
     return frame_bytes(run);
 }
 
 void finish(PlasmaRun* run)
 {
-    end_run(run, false);
+    release_run(run);
     free_plasma_run(run);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "run/run_frame.h"
+#include "run/run_lifecycle.h"
 
 namespace {
 
@@ -20,15 +21,14 @@ PlasmaRun* small_run()
     assign_settings(&s, &default_settings);
     s.GlobalSpeed = 1.0f;
     s.GlobalPlasmaSpeed = 1.0f;
-    PlasmaRun* run = create_plasma_run(&s);
-    EXPECT_TRUE(reshape_run(run, 40, 30));
+    PlasmaRun* run = create_plasma_run(&s, memory_target());
+    EXPECT_NE(reshape_run(run, 40, 30), Reshaped::Failed);
     return run;
 }
 
 void finish(PlasmaRun* run)
 {
-    end_reshaped_run(run);
-    free_plasma_run(run);
+    end_run(run);
 }
 
 // The first wave's phase after `ticks` of 1/60 s from `start_phase`.
@@ -78,10 +78,10 @@ TEST_F(RunFrame, ARebuildAtANewSizeMovesOnByTheTimeSinceTheLastFrame)
     start_frame_clock(&run->clock, RealTimePacing, START_NS);
     run_frame(run, START_NS);
     BITMAP* built = run->display.draw_target;
-    EXPECT_TRUE(reshape_run(run, 40, 30));
+    EXPECT_EQ(reshape_run(run, 40, 30), Reshaped::Kept);
     EXPECT_EQ(run->display.draw_target, built) << "the same size keeps the run as it is";
 
-    ASSERT_TRUE(reshape_run(run, 64, 48));
+    ASSERT_EQ(reshape_run(run, 64, 48), Reshaped::Rebuilt);
     EXPECT_EQ(run->display.draw_target->w, 64);
     EXPECT_EQ(run->display.draw_target->h, 48);
     float phase = run->plasma.source_phase_x[0];
@@ -107,8 +107,8 @@ TEST_F(RunFrame, ARestartStartsTheAnimationAgainAndKeepsWhatWasPrepared)
         s.FullIntensityWrap = 0;
         s.GlobalSpeed = 1.0f;
         s.GlobalPlasmaSpeed = 1.0f;
-        PlasmaRun* run = create_plasma_run(&s);
-        ASSERT_TRUE(reshape_run(run, 40, 30));
+        PlasmaRun* run = create_plasma_run(&s, memory_target());
+        ASSERT_NE(reshape_run(run, 40, 30), Reshaped::Failed);
         const PlasmaState start = run->plasma;
         BITMAP* prepared = run->display.draw_target;
         start_frame_clock(&run->clock, pacing, START_NS);
@@ -174,8 +174,8 @@ TEST_F(RunFrame, AFrameRateLimitKeepsTheMotionsSpeed)
             s.PaletteSource = FunkyPalette;
             s.IntensityRiseTime = 5.0f;
             s.GlobalSpeed = 1.0f;
-            runs[i] = create_plasma_run(&s);
-            ASSERT_TRUE(reshape_run(runs[i], 40, 30));
+            runs[i] = create_plasma_run(&s, memory_target());
+            ASSERT_NE(reshape_run(runs[i], 40, 30), Reshaped::Failed);
             start_frame_clock(&runs[i]->clock, paced[i].pacing, START_NS);
             runs[i]->clock.preview_step = preview_ticks_per_period(paced[i].period_ns);
         }

@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         free_plasma_run(run);
-        run = create_plasma_run(&default_settings);
+        run = create_plasma_run(&default_settings, memory_target());
         Settings& settings = run->settings;
         strcpy(settings.settingsname, "Test settings");
         settings.ImageSource = NoImage;
@@ -69,7 +69,7 @@ protected:
         for (const Line& l : lines)
             textout_ex(expected, font, l.text.c_str(), l.x, l.y, makecol_depth(depth, l.r, l.g, l.b),
                        l.black_background ? makecol_depth(depth, 0, 0, 0) : -1);
-        draw_stats_overlay(run, WindowTarget);
+        draw_stats_overlay(run);
 
         int differing = 0, first_x = -1, first_y = -1;
         for (int y = 0; y < H; y++)

@@ -1,3 +1,0 @@
-#include "dialog/live_settings.h"
-
-Settings live_settings;

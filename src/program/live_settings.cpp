@@ -1,0 +1,3 @@
+#include "program/live_settings.h"
+
+Settings live_settings;
