@@ -12,36 +12,10 @@ shift $(( $# > 2 ? 2 : $# ))
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(1920x1080 3840x2160)
 warmup=3
-here=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "$build" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-source "$here/scripts/xvfb.bash"
+source "$(dirname "$0")/cost.bash"
 
-# User + system time of a process so far, in clock ticks.
-ticks() {
-  awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"
-}
-
-# Prints "<program ticks> <server ticks> <frames/s>" for one run.
-measure() {
-  local size=$1 rate=$2; shift 2
-  start_xvfb -screen 0 "${size}x24" -noreset
-  local server=$XVFB_PID
-  local dir; dir=$(mktemp -d -p "$work")
-  cp "$build/lumivortex" "$build/lumivortex-saver" "$dir/"
-  printf '[PROGRAMSETTINGS]\nUseIdlePriorityClass = 0\n[FRAMERATESETTINGS]\nFrameRate = %s\n' "$rate" >"$dir/lumivort.ini"
-  DISPLAY=$XVFB_DISPLAY XDG_RUNTIME_DIR=$dir LUMIVORTEX_REPORT_FRAMES=1 "$dir/$@" >/dev/null 2>"$dir/stderr" </dev/null &
-  local program=$!
-  sleep $warmup
-  local p0 s0 p1 s1
-  p0=$(ticks $program); s0=$(ticks $server)
-  sleep "$seconds"
-  p1=$(ticks $program); s1=$(ticks $server)
-  kill -TERM $program; wait $program 2>/dev/null || true
-  stop_xvfb
-  local fps; fps=$(sed -n 's/.* \([0-9.]*\) frames\/s$/\1/p' "$dir/stderr" | tail -1)
-  echo "$((p1 - p0)) $((s1 - s0)) ${fps:-0}"
+ini_at() {
+  printf '[PROGRAMSETTINGS]\nUseIdlePriorityClass = 0\n[FRAMERATESETTINGS]\nFrameRate = %s\n' "$1"
 }
 
 hz=$(getconf CLK_TCK)
@@ -54,9 +28,9 @@ printf '%-10s %-18s %10s %10s %10s | %10s %10s %10s | %8s %8s %10s\n' size run "
 for size in "${sizes[@]}"; do
   for run in "lumivortex /s" "lumivortex-saver --root"; do
     # shellcheck disable=SC2086
-    read -r p60 s60 f60 < <(measure "$size" 0 $run)
+    read -r p60 s60 _ f60 < <(measure_on_xvfb "$size" 24 "$(ini_at 0)" $run)
     # shellcheck disable=SC2086
-    read -r p30 s30 f30 < <(measure "$size" 30 $run)
+    read -r p30 s30 _ f30 < <(measure_on_xvfb "$size" 24 "$(ini_at 30)" $run)
     per_frame=$(awk -v a="$p30" -v b="$p60" -v fa="$f30" -v fb="$f60" \
       'BEGIN { if (b > 0 && fa > 0 && fb > 0) printf "%.2f", (a / fa) / (b / fb); else printf "-" }')
     printf '%-10s %-18s %10s %10s %10s | %10s %10s %10s | %8s %8s %10s\n' "$size" "${run#lumivortex}" \

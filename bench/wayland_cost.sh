@@ -10,21 +10,12 @@ build=${1:-build}
 seconds=${2:-10}
 size=${3:-1920x1080}
 warmup=3
-build=$(cd "$build" && pwd)
-work=$(mktemp -d)
-chmod 755 "$work"
-trap 'rm -rf "$work"' EXIT
-source "$(dirname "$0")/../scripts/xvfb.bash"
+source "$(dirname "$0")/cost.bash"
 
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
 fi
-
-# User + system time of a process so far, in clock ticks.
-ticks() {
-  awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"
-}
 
 # The frames a run presented, from its report.
 frames() {
