@@ -14,6 +14,7 @@
 #include "run/run_lifecycle.h"
 #include "run/frame_report.h"
 #include "backends/window_library.h"
+#include "system/lent_rows.h"
 #include "system/monotonic_clock.h"
 #include "system/termination_signals.h"
 #include "wayland/wayland_overlay.h"
@@ -75,9 +76,7 @@ bool point_rows_into(BITMAP* frame, int width, int height, uint32_t* pixels, int
 {
     if (!frame || frame->w != width || frame->h != height || bitmap_color_depth(frame) != 32)
         return false;
-    unsigned char* row = reinterpret_cast<unsigned char*>(pixels);
-    for (int y = 0; y < height; y++, row += stride)
-        frame->line[y] = row;
+    lend_rows(frame->line, height, (size_t)width * 4, reinterpret_cast<unsigned char*>(pixels), stride, false);
     return true;
 }
 

@@ -18,11 +18,11 @@ void start_plasma_motion(PlasmaState* plasma, const Settings* s)
     plasma->roll = 0.0f;
 }
 
-void advance_time(PlasmaState* plasma, const Settings* settings, float ticks, int refresh_rate)
+void advance_time(PlasmaState* plasma, const Settings* settings, float ticks, int tick_rate)
 {
     const Settings& s = *settings;
     // A rate of 0 would make every step infinite; the driver's fall-back is 60.
-    int rate = refresh_rate > 0 ? refresh_rate : 60;
+    int rate = tick_rate > 0 ? tick_rate : 60;
     float unit = (float)((long double)TIME_UNITS_PER_SECOND / rate);
 
     advance_plasma(plasma, settings, (float)((long double)s.GlobalSpeed * s.GlobalPlasmaSpeed * ticks * unit));
@@ -57,13 +57,13 @@ void init_colour_waves(PlasmaState* plasma, const Settings* s)
     }
 }
 
-void reset_intensity(PlasmaState* plasma, const Settings* settings, int refresh_rate)
+void reset_intensity(PlasmaState* plasma, const Settings* settings, int tick_rate)
 {
     const Settings& s = *settings;
     uint8_t target = s.Intensity;
     float rise = s.IntensityRiseTime;
     if (target != 0 && rise != 0.0f)
-        plasma->intensity_step = (float)((long double)rise * refresh_rate / target);
+        plasma->intensity_step = (float)((long double)rise * tick_rate / target);
     plasma->current_intensity = (rise == 0.0f || s.FullIntensityWrap) ? target : 0;
     plasma->intensity_accumulator = 0.0f;
     plasma->intensity_changed = -1;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "system/lent_rows.h"
 #include "x11/x_connection.h"
 
 namespace {
@@ -43,11 +44,7 @@ bool draw_frame_into_window_image(RunWindow* w, BITMAP* frame, int x, int y)
     XImage* image = w->image.image;
     if (w->image.format.kind != FormatSame32 || image->bits_per_pixel != 32)
         return false;
-    for (int row = 0; row < frame->h; row++) {
-        unsigned char* pixels = image_pixel(image, x, y + row);
-        memcpy(pixels, frame->line[row], (size_t)frame->w * 4);
-        frame->line[row] = pixels;
-    }
+    lend_rows(frame->line, frame->h, (size_t)frame->w * 4, image_pixel(image, x, y), image->bytes_per_line, true);
     return true;
 }
 
