@@ -23,7 +23,7 @@ namespace {
 volatile sig_atomic_t end_requested = 0;
 const int64_t POWER_CHECK_PERIOD_NS = 1000000000;
 
-bool open_window(RunWindow* w, const WindowRunStart& start)
+bool open_window(TargetWindow* w, const WindowRunStart& start)
 {
     switch (start.kind) {
     case ChildOfWindow:
@@ -182,7 +182,7 @@ void free_window_run(WindowRun* window_run)
     for (const WindowPlasma& p : window_run->plasmas)
         end_run(p.run);
     window_run->plasmas.clear();
-    close_run_window(&window_run->window);
+    close_target_window(&window_run->window);
 }
 
 int run_window_loop(WindowRun* window_run)

@@ -8,7 +8,7 @@
 
 #include "run/pacing.h"
 #include "run/plasma_run.h"
-#include "x11/run_window.h"
+#include "x11/target_window.h"
 
 enum WindowKind {
     ChildOfWindow,      // a child of `window` (the preview area)
@@ -39,7 +39,7 @@ struct WindowPlasma {
 };
 
 struct WindowRun {
-    RunWindow window;
+    TargetWindow window;
     // From init_window_run to free_window_run: one over the whole window, or
     // on a cover one per monitor, each of its monitor's size.
     std::vector<WindowPlasma> plasmas;

@@ -18,7 +18,7 @@
 #include "wayland/idle_notifier.h"
 #include "wayland/wayland_overlay.h"
 #include "x11/idle_monitor.h"
-#include "x11/run_window.h"
+#include "x11/target_window.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "backends/window_library.h"
 #include "backends/window_run.h"
 #include "wayland/wayland_overlay.h"
-#include "x11/run_window.h"
+#include "x11/target_window.h"
 #include "x11/window_frame.h"
 
 namespace {

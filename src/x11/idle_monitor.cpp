@@ -17,7 +17,7 @@
 #include <initializer_list>
 
 #include "system/monotonic_clock.h"
-#include "x11/run_window.h"
+#include "x11/target_window.h"
 #include "x11/x_connection.h"
 
 namespace {
@@ -70,7 +70,7 @@ XIdleHold hold_of(Display* display, const XScreenSaverInfo& info)
 
 }  // namespace
 
-bool monitor_powered_down(const RunWindow* w)
+bool monitor_powered_down(const TargetWindow* w)
 {
     CARD16 level;
     return w->display && !x_connection_lost() && dpms_enabled(w->display, &level) && level != DPMSModeOn;

@@ -33,7 +33,7 @@ bool open_x_idle(XIdle* idle, unsigned timeout_ms);
 IdleWaitEnd wait_x_idle(XIdle* idle, int wake_fd, XIdleHold* hold);
 void close_x_idle(XIdle* idle);
 
-struct RunWindow;
+struct TargetWindow;
 // True when DPMS has put the monitors of the window's server into standby,
 // suspend or off.
-bool monitor_powered_down(const RunWindow* w);
+bool monitor_powered_down(const TargetWindow* w);

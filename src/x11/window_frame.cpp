@@ -17,13 +17,13 @@ unsigned char* image_pixel(const XImage* image, int x, int y)
            (size_t)x * (image->bits_per_pixel / 8);
 }
 
-bool drawn_in_image(const RunWindow* w, const BITMAP* frame, int x, int y)
+bool drawn_in_image(const TargetWindow* w, const BITMAP* frame, int x, int y)
 {
     const XImage* image = w->image.image;
     return image && frame->h > 0 && frame->line[0] == image_pixel(image, x, y);
 }
 
-bool can_send(const RunWindow* w, const BITMAP* frame)
+bool can_send(const TargetWindow* w, const BITMAP* frame)
 {
     return frame && frame->w > 0 && frame->h > 0 && !x_connection_lost() && w->window;
 }
@@ -37,7 +37,7 @@ void use_window_pixel_layout()
     _rgb_b_shift_32 = 0;
 }
 
-bool draw_frame_into_window_image(RunWindow* w, BITMAP* frame, int x, int y)
+bool draw_frame_into_window_image(TargetWindow* w, BITMAP* frame, int x, int y)
 {
     if (!frame || bitmap_color_depth(frame) != 32 || !prepare_window_image(w, x + frame->w, y + frame->h))
         return false;
@@ -48,7 +48,7 @@ bool draw_frame_into_window_image(RunWindow* w, BITMAP* frame, int x, int y)
     return true;
 }
 
-void put_frame(RunWindow* w, BITMAP* frame)
+void put_frame(TargetWindow* w, BITMAP* frame)
 {
     if (!can_send(w, frame))
         return;
@@ -57,7 +57,7 @@ void put_frame(RunWindow* w, BITMAP* frame)
         put_window_image(w, frame->w, frame->h);
 }
 
-bool prepare_black_window_image(RunWindow* w, int width, int height)
+bool prepare_black_window_image(TargetWindow* w, int width, int height)
 {
     if (!prepare_window_image(w, width, height))
         return false;
@@ -70,7 +70,7 @@ bool prepare_black_window_image(RunWindow* w, int width, int height)
     return true;
 }
 
-void place_frame(RunWindow* w, BITMAP* frame, int x, int y)
+void place_frame(TargetWindow* w, BITMAP* frame, int x, int y)
 {
     if (!can_send(w, frame) || drawn_in_image(w, frame, x, y))
         return;
@@ -79,7 +79,7 @@ void place_frame(RunWindow* w, BITMAP* frame, int x, int y)
     convert_rows(w->image.format, frame->line, frame->w, frame->h, w->image.image, x, y);
 }
 
-void put_whole_window(RunWindow* w)
+void put_whole_window(TargetWindow* w)
 {
     const XImage* image = w->image.image;
     if (!image || x_connection_lost() || !w->window)

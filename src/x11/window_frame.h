@@ -3,7 +3,7 @@
 // side by side, each at its place (a plasma per monitor).
 #pragma once
 
-#include "x11/run_window.h"
+#include "x11/target_window.h"
 
 struct BITMAP;
 
@@ -18,17 +18,17 @@ void use_window_pixel_layout();
 // pixels are carried over. False (nothing changed) for other pixel formats.
 // Valid until the image is prepared again; the frame must go before the
 // image does.
-bool draw_frame_into_window_image(RunWindow* w, BITMAP* frame, int x = 0, int y = 0);
+bool draw_frame_into_window_image(TargetWindow* w, BITMAP* frame, int x = 0, int y = 0);
 
 // Puts the whole frame at the window's top left: converted into the image
 // first unless it was drawn there. The image must be free (window_image_free).
-void put_frame(RunWindow* w, BITMAP* frame);
+void put_frame(TargetWindow* w, BITMAP* frame);
 
 // For several frames in one window: an image of at least width x height,
 // black where no frame will be (false when no image can be had); each frame
 // then placed at (x, y) within it, converted unless drawn there; then the
 // image put over the whole window at once. The image must be free for the
 // last two.
-bool prepare_black_window_image(RunWindow* w, int width, int height);
-void place_frame(RunWindow* w, BITMAP* frame, int x, int y);
-void put_whole_window(RunWindow* w);
+bool prepare_black_window_image(TargetWindow* w, int width, int height);
+void place_frame(TargetWindow* w, BITMAP* frame, int x, int y);
+void put_whole_window(TargetWindow* w);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "system/monotonic_clock.h"
-#include "x11/run_window.h"
+#include "x11/target_window.h"
 #include "x11/shared_memory_image.h"
 #include "x11/x_connection.h"
 
@@ -15,7 +15,7 @@ namespace {
 // image is written again anyway.
 const int64_t LONGEST_PUT_WAIT_NS = 250 * 1000000LL;
 
-void drop_image(RunWindow* w, bool connection_lost)
+void drop_image(TargetWindow* w, bool connection_lost)
 {
     WindowImage& i = w->image;
     if (!i.image)
@@ -29,7 +29,7 @@ void drop_image(RunWindow* w, bool connection_lost)
     i.put_pending = false;
 }
 
-XImage* shared_image(RunWindow* w, int width, int height)
+XImage* shared_image(TargetWindow* w, int width, int height)
 {
     WindowImage& i = w->image;
     if (i.sharing_failed)
@@ -37,7 +37,7 @@ XImage* shared_image(RunWindow* w, int width, int height)
     return create_shared_memory_image(w->display, w->visual, w->depth, width, height, 0, &i.segment);
 }
 
-XImage* ordinary_image(RunWindow* w, int width, int height)
+XImage* ordinary_image(TargetWindow* w, int width, int height)
 {
     XImage* image = XCreateImage(w->display, w->visual, (unsigned)w->depth, ZPixmap, 0, nullptr, (unsigned)width,
                                  (unsigned)height, 32, 0);
@@ -53,7 +53,7 @@ XImage* ordinary_image(RunWindow* w, int width, int height)
 
 }  // namespace
 
-bool prepare_window_image(RunWindow* w, int width, int height)
+bool prepare_window_image(TargetWindow* w, int width, int height)
 {
     WindowImage& i = w->image;
     if (width < 1)
@@ -76,12 +76,12 @@ bool prepare_window_image(RunWindow* w, int width, int height)
     return true;
 }
 
-bool window_image_free(const RunWindow* w)
+bool window_image_free(const TargetWindow* w)
 {
     return window_image_wait_left(w) == 0;
 }
 
-int64_t window_image_wait_left(const RunWindow* w)
+int64_t window_image_wait_left(const TargetWindow* w)
 {
     const WindowImage& i = w->image;
     if (!i.put_pending)
@@ -90,7 +90,7 @@ int64_t window_image_wait_left(const RunWindow* w)
     return left > 0 ? left : 0;
 }
 
-void put_window_image(RunWindow* w, int width, int height)
+void put_window_image(TargetWindow* w, int width, int height)
 {
     WindowImage& i = w->image;
     if (!i.image || x_connection_lost())
@@ -105,7 +105,7 @@ void put_window_image(RunWindow* w, int width, int height)
     XFlush(w->display);
 }
 
-void release_window_image(RunWindow* w, bool connection_lost)
+void release_window_image(TargetWindow* w, bool connection_lost)
 {
     drop_image(w, connection_lost);
 }

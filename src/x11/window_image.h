@@ -8,7 +8,7 @@
 
 #include "x11/window_format.h"
 
-struct RunWindow;
+struct TargetWindow;
 
 struct WindowImage {
     XImage* image = nullptr;
@@ -22,19 +22,19 @@ struct WindowImage {
 
 // Makes the image at least width x height in the window's format; false
 // when no image can be had.
-bool prepare_window_image(RunWindow* w, int width, int height);
+bool prepare_window_image(TargetWindow* w, int width, int height);
 
 // True when the image may be written: the server has finished the last
 // shared put, or has not answered within a bound (the put failed).
-bool window_image_free(const RunWindow* w);
+bool window_image_free(const TargetWindow* w);
 // Nanoseconds until window_image_free turns true by the bound alone.
-int64_t window_image_wait_left(const RunWindow* w);
+int64_t window_image_wait_left(const TargetWindow* w);
 
 // Sends the image's top-left width x height pixels to the window's (0, 0).
-void put_window_image(RunWindow* w, int width, int height);
+void put_window_image(TargetWindow* w, int width, int height);
 
 // Frees the image; without requests to the server when the connection is lost.
-void release_window_image(RunWindow* w, bool connection_lost);
+void release_window_image(TargetWindow* w, bool connection_lost);
 
 // The drawable whose shared put the event reports as finished; 0 for any
 // other event.

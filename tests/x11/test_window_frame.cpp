@@ -14,7 +14,7 @@
 #include "host_window.h"
 #include "screen_capture.h"
 #include "shm_segments.h"
-#include "x11/run_window.h"
+#include "x11/target_window.h"
 #include "x11/window_frame.h"
 #include "xvfb_server.h"
 
@@ -59,7 +59,7 @@ int channel_error(uint32_t a, uint32_t b)
 struct Canvas {
     XvfbServer server;
     HostWindow* host = nullptr;
-    RunWindow window;
+    TargetWindow window;
 
     explicit Canvas(int depth) : server(320, 240, depth) {}
 
@@ -98,7 +98,7 @@ struct Canvas {
             if (!ended)
                 wait_for_window(&window, -1, 10000000000LL);
         }
-        close_run_window(&window);
+        close_target_window(&window);
         return ended && std::chrono::steady_clock::now() - start < std::chrono::seconds(5);
     }
 };

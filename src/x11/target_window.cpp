@@ -1,6 +1,6 @@
-// The run window: making, adopting and closing it, its events, the wait
+// The window frames are drawn for: making, adopting and closing it, its events, the wait
 // between frames and the refresh rate of the monitor under it.
-#include "x11/run_window.h"
+#include "x11/target_window.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -19,7 +19,7 @@ const long RUN_EVENTS = StructureNotifyMask | VisibilityChangeMask;
 Atom delete_window_atom = None;  // the window manager's close request
 
 // Fills the record from the server: size, visual, colour map, a GC.
-bool describe_window(Display* display, Window window, RunWindow* w)
+bool describe_window(Display* display, Window window, TargetWindow* w)
 {
     XWindowAttributes attributes;
     x_trap_errors_begin(display);
@@ -60,7 +60,7 @@ Window create_window(Display* display, Window parent, int x, int y, int width, i
     return created;
 }
 
-bool finish_own_window(RunWindow* w, Display* display, Window created, const char* name)
+bool finish_own_window(TargetWindow* w, Display* display, Window created, const char* name)
 {
     XClassHint hint{const_cast<char*>(name), const_cast<char*>(name)};
     XSetClassHint(display, created, &hint);
@@ -82,7 +82,7 @@ bool is_closing_key(XKeyEvent key)
 
 // Turns one X event into what the run needs to hear; false when it is of no
 // interest.
-bool translate(RunWindow* w, const XEvent& e, WindowEvent* out)
+bool translate(TargetWindow* w, const XEvent& e, WindowEvent* out)
 {
     switch (e.type) {
     case ConfigureNotify:
@@ -170,9 +170,9 @@ unsigned long x_root_window()
     return display ? DefaultRootWindow(display) : 0;
 }
 
-bool open_child_window(RunWindow* w, unsigned long parent, int width, int height, const char* name)
+bool open_child_window(TargetWindow* w, unsigned long parent, int width, int height, const char* name)
 {
-    *w = RunWindow{};
+    *w = TargetWindow{};
     Display* display = parent ? x_display() : nullptr;
     if (!display)
         return false;
@@ -180,9 +180,9 @@ bool open_child_window(RunWindow* w, unsigned long parent, int width, int height
     return created && finish_own_window(w, display, created, name);
 }
 
-bool open_application_window(RunWindow* w, int width, int height, const char* name)
+bool open_application_window(TargetWindow* w, int width, int height, const char* name)
 {
-    *w = RunWindow{};
+    *w = TargetWindow{};
     Display* display = x_display();
     if (!display)
         return false;
@@ -206,9 +206,9 @@ bool open_application_window(RunWindow* w, int width, int height, const char* na
     return finish_own_window(w, display, created, name);
 }
 
-bool open_cover_window(RunWindow* w, const char* name)
+bool open_cover_window(TargetWindow* w, const char* name)
 {
-    *w = RunWindow{};
+    *w = TargetWindow{};
     Display* display = x_display();
     if (!display)
         return false;
@@ -255,9 +255,9 @@ bool open_cover_window(RunWindow* w, const char* name)
     return true;
 }
 
-bool adopt_window(RunWindow* w, unsigned long window)
+bool adopt_window(TargetWindow* w, unsigned long window)
 {
-    *w = RunWindow{};
+    *w = TargetWindow{};
     Display* display = window ? x_display() : nullptr;
     if (!display)
         return false;
@@ -270,7 +270,7 @@ bool adopt_window(RunWindow* w, unsigned long window)
     return describe_window(display, (Window)window, w);
 }
 
-void close_run_window(RunWindow* w)
+void close_target_window(TargetWindow* w)
 {
     if (!w->display)
         return;
@@ -288,13 +288,13 @@ void close_run_window(RunWindow* w)
             x_trap_errors_end(w->display);
         }
     }
-    *w = RunWindow{};
+    *w = TargetWindow{};
     // Nothing of ours is left on the connection: the next run opens its own,
     // on whatever $DISPLAY then names.
     x_close_connection();
 }
 
-bool next_window_event(RunWindow* w, WindowEvent* event)
+bool next_window_event(TargetWindow* w, WindowEvent* event)
 {
     if (!w->display)
         return false;
@@ -311,7 +311,7 @@ bool next_window_event(RunWindow* w, WindowEvent* event)
     return false;
 }
 
-void wait_for_window(RunWindow* w, int wake_fd, int64_t timeout_ns)
+void wait_for_window(TargetWindow* w, int wake_fd, int64_t timeout_ns)
 {
     if (!w->display || x_connection_lost())
         return;
@@ -330,7 +330,7 @@ void wait_for_window(RunWindow* w, int wake_fd, int64_t timeout_ns)
     // What came in (or a hang-up) is read by the next next_window_event.
 }
 
-double window_refresh_rate(const RunWindow* w)
+double window_refresh_rate(const TargetWindow* w)
 {
     int event_base, error_base;
     if (!w->display || x_connection_lost() || !XRRQueryExtension(w->display, &event_base, &error_base))

@@ -9,7 +9,7 @@
 
 #include "x11/window_image.h"
 
-struct RunWindow {
+struct TargetWindow {
     Display* display = nullptr;
     Window window = 0;
     GC gc = nullptr;
@@ -47,29 +47,29 @@ unsigned long x_root_window();
 
 // A mapped child of `parent` covering its top-left width x height, with
 // `name` as its class.
-bool open_child_window(RunWindow* w, unsigned long parent, int width, int height, const char* name);
+bool open_child_window(TargetWindow* w, unsigned long parent, int width, int height, const char* name);
 // A mapped top-level window centred on the screen, with `name` as its title
 // and class.
-bool open_application_window(RunWindow* w, int width, int height, const char* name);
+bool open_application_window(TargetWindow* w, int width, int height, const char* name);
 // A mapped override-redirect window over the whole screen, raised, with a
 // blank pointer, the keyboard and the pointer grabbed (when no one else holds
 // them); any key, button or pointer movement ends its run.
-bool open_cover_window(RunWindow* w, const char* name);
+bool open_cover_window(TargetWindow* w, const char* name);
 // Listens to a window that belongs to someone else; never maps, changes or
 // destroys it.
-bool adopt_window(RunWindow* w, unsigned long window);
+bool adopt_window(TargetWindow* w, unsigned long window);
 // Frees what the run holds; destroys the window only when it is ours.
-void close_run_window(RunWindow* w);
+void close_target_window(TargetWindow* w);
 
 // The next event that concerns the run, from what has already arrived;
 // false when there is none. Image completions are consumed here, and only
 // here.
-bool next_window_event(RunWindow* w, WindowEvent* event);
+bool next_window_event(TargetWindow* w, WindowEvent* event);
 
 // Sleeps until the server sends something, `wake_fd` (when >= 0) is
 // readable, or `timeout_ns` (< 0: no limit) has passed.
-void wait_for_window(RunWindow* w, int wake_fd, int64_t timeout_ns);
+void wait_for_window(TargetWindow* w, int wake_fd, int64_t timeout_ns);
 
 // The refresh rate in Hz of the monitor under the middle of the window, from
 // RANDR; 0 when it cannot be told.
-double window_refresh_rate(const RunWindow* w);
+double window_refresh_rate(const TargetWindow* w);
