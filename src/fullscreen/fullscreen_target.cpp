@@ -175,7 +175,7 @@ void present_target_frame(void*, PlasmaRun* run)
 const RunTarget* init_fullscreen_target(FullScreenTarget* t)
 {
     t->target = RunTarget{t, begin, plan, open, show, make_buffers, close, cancel, begin_target_frame,
-                          present_target_frame};
+                          present_target_frame, nullptr};
     t->library_layout = Shifts32{};
     return &t->target;
 }

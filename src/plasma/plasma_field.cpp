@@ -28,14 +28,10 @@ int window_position(float phase, float amplitude, int amp, int off, int limit)
 
 }  // namespace
 
-void compute_plasma_field(PlasmaState* plasma, const Settings* s, bool applies_intensity, uint8_t intensity)
+FieldSources field_sources(const PlasmaState* plasma, const Settings* s, bool applies_intensity, uint8_t intensity)
 {
     const int hw = plasma->half_width;
     const int hh = plasma->half_height;
-    uint8_t* field = plasma->plasma_field;
-    if (!field || !plasma->distance_table || !plasma->sine_table || hw <= 0 || hh <= 0)
-        return;
-
     int amp_x, amp_y, off_x = 0, off_y = 0;
     if (s->ConfineLissajoussesToSquare) {
         amp_x = amp_y = (hw < hh ? hw : hh) >> 1;
@@ -47,27 +43,41 @@ void compute_plasma_field(PlasmaState* plasma, const Settings* s, bool applies_i
         amp_x = hw >> 1;
         amp_y = hh >> 1;
     }
-
-    const int stride = 2 * hw;
-    const uint8_t* window[4];
+    FieldSources f;
     for (int n = 0; n < 4; n++) {
         const LissajousSettings& l = s->PlasmaLissajous[n];
-        int x = window_position(plasma->source_phase_x[n], l.X.Amplitude, amp_x, off_x, hw);
-        int y = window_position(plasma->source_phase_y[n], l.Y.Amplitude, amp_y, off_y, hh);
-        const uint8_t* table = n == 0 ? plasma->distance_table : plasma->sine_table;
-        window[n] = table + (size_t)y * stride + x;
+        f.window_x[n] = window_position(plasma->source_phase_x[n], l.X.Amplitude, amp_x, off_x, hw);
+        f.window_y[n] = window_position(plasma->source_phase_y[n], l.Y.Amplitude, amp_y, off_y, hh);
     }
+    f.roll = int16_low_byte(plasma->roll);
+    f.folds = applies_intensity;
+    f.base = (uint8_t)(s->ImageSource == NoImage ? 127 - (intensity >> 1) : -(intensity >> 1));
+    f.intensity = intensity;
+    return f;
+}
 
+void compute_plasma_field(PlasmaState* plasma, const Settings* s, bool applies_intensity, uint8_t intensity)
+{
+    const int hw = plasma->half_width;
+    const int hh = plasma->half_height;
+    uint8_t* field = plasma->plasma_field;
+    if (!field || !plasma->distance_table || !plasma->sine_table || hw <= 0 || hh <= 0)
+        return;
+
+    const FieldSources sources = field_sources(plasma, s, applies_intensity, intensity);
+    const int stride = 2 * hw;
     FieldRows rows;
-    for (int n = 0; n < 4; n++)
-        rows.window[n] = window[n];
+    for (int n = 0; n < 4; n++) {
+        const uint8_t* table = n == 0 ? plasma->distance_table : plasma->sine_table;
+        rows.window[n] = table + (size_t)sources.window_y[n] * stride + sources.window_x[n];
+    }
     rows.window_stride = stride;
     rows.width = hw;
     rows.height = hh;
-    rows.roll = int16_low_byte(plasma->roll);
-    rows.folds = applies_intensity;
-    rows.base = (uint8_t)(s->ImageSource == NoImage ? 127 - (intensity >> 1) : -(intensity >> 1));
-    rows.intensity = intensity;
+    rows.roll = sources.roll;
+    rows.folds = sources.folds;
+    rows.base = sources.base;
+    rows.intensity = sources.intensity;
     rows.field = field;
     sum_field_rows(rows);
 }

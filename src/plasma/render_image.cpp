@@ -49,10 +49,11 @@ void render_image_plasma(BITMAP* target, const PlasmaState* plasma, const Settin
         return;
     }
 
-    const int x0 = centre_offset_aligned(width, target->w);
-    const int y0 = centre_offset(height, target->h);
-    const int cols = target->w - x0 < width ? target->w - x0 : width;
-    const int rows = target->h - y0 < height ? target->h - y0 : height;
+    const FramePlace place = centred_place(width, height, target->w, target->h);
+    const int x0 = place.x0;
+    const int y0 = place.y0;
+    const int cols = place.cols;
+    const int rows = place.rows;
     if (cols <= 0 || rows <= 0)
         return;
     const int bytes = (depth + 7) / 8;

@@ -26,9 +26,10 @@ void render_raw_plasma(BITMAP* target, const PlasmaState* plasma, const ColourTa
     if (packed.depth == 0)
         return;
     const int bytes = (packed.depth + 7) / 8;
-    const int y0 = centre_offset(2 * hh, target->h);
-    const int x0 = centre_offset_aligned(2 * hw, target->w);
-    const int cols = target->w - x0 < 2 * hw ? target->w - x0 : 2 * hw;
+    const FramePlace place = centred_place(2 * hw, 2 * hh, target->w, target->h);
+    const int y0 = place.y0;
+    const int x0 = place.x0;
+    const int cols = place.cols;
     if (cols <= 0)
         return;
 

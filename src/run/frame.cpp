@@ -13,8 +13,11 @@ void draw_frame(PlasmaRun* run)
     PlasmaState* plasma = &run->plasma;
     ColourTable* colours = &run->colours;
     DisplayState* display = &run->display;
+    const RunTarget* target = run->target;
     uint8_t intensity = get_current_intensity(plasma);
-    compute_plasma_field(plasma, &s, !s.FullIntensityWrap && !colours->clut_active, intensity);
+    // A target that renders the frame itself sums the field too.
+    if (!target->render_frame)
+        compute_plasma_field(plasma, &s, !s.FullIntensityWrap && !colours->clut_active, intensity);
 
     if (s.ImageSource == NoImage && display->draw_target) {
         ChannelShifts shifts = shifts_for_depth(bitmap_color_depth(display->draw_target));
@@ -28,11 +31,14 @@ void draw_frame(PlasmaRun* run)
     }
 
     // A memory target's frame touches none of the library's globals.
-    const RunTarget* target = run->target;
     if (target->begin_frame)
         target->begin_frame(target->context, run);
-    render_plasma(display->draw_target, plasma, &s, colours, &run->image_record, &run->scratch);
-    if (s.DisplayStats)
+    if (target->render_frame)
+        target->render_frame(target->context, run);
+    else
+        render_plasma(display->draw_target, plasma, &s, colours, &run->image_record, &run->scratch);
+    // The overlay goes into the frame in memory: runs that show it are not rendered elsewhere.
+    if (s.DisplayStats && !target->render_frame)
         draw_stats_overlay(run);
     if (target->present_frame)
         target->present_frame(target->context, run);

@@ -60,7 +60,7 @@ void present_frame(void*, PlasmaRun* run)
 }
 
 const RunTarget MEMORY_TARGET = {nullptr, nullptr, plan, open, nullptr, make_buffers, close, cancel, nullptr,
-                                 present_frame};
+                                 present_frame, nullptr};
 
 }  // namespace
 

@@ -44,6 +44,10 @@ struct RunTarget {
     // draw target on the screen itself.
     void (*begin_frame)(void* context, PlasmaRun* run);
     void (*present_frame)(void* context, PlasmaRun* run);
+    // Draws the frame elsewhere than the processor (the GPU) from the run's
+    // field sources, colour table and image; null where the processor draws
+    // the field and the frame into the draw target.
+    void (*render_frame)(void* context, PlasmaRun* run);
 };
 
 // Memory of the run's own, at the size asked for, 32 bpp, for a backend

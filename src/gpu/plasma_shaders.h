@@ -1,0 +1,44 @@
+// The plasma drawn by OpenGL ES 3.0 fragment shaders in integer arithmetic:
+// the field summed from the two wave tables and folded, then either looked up
+// in the colour table as 2 x 2 blocks (the raw path) or added to the prepared
+// image's colour-space words and converted to RGB (the image path), byte for
+// byte as the processor draws them.
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <string>
+
+#include "plasma/centring.h"
+#include "plasma/plasma_motion.h"
+
+// Everything one frame is drawn from.
+struct GpuFrame {
+    int width, height;
+    FieldSources sources;
+    bool image;        // the image path, else the raw one
+    FramePlace place;  // the blocks' pixels, or the image's
+    // The raw path: through the colour table (256 x r, g, b, filler), else greys.
+    bool clut;
+    const uint8_t* colour_table;
+    // The image path: its colour space, and -1 where a channel is modulated.
+    int space;
+    int masks[3];
+};
+
+struct PlasmaShaders {
+    GLuint raw = 0, image = 0, vao = 0;
+    GLuint distance = 0, sine = 0, colours = 0, words = 0;
+};
+
+// In the current context. False with `error` set.
+bool init_plasma_shaders(PlasmaShaders* shaders, std::string* error);
+// The run's wave tables (2 half_width x 2 half_height bytes each) and its
+// image's words (none: null), once per build.
+void upload_wave_tables(PlasmaShaders* shaders, const uint8_t* distance, const uint8_t* sine, int half_width,
+                        int half_height);
+void upload_image_words(PlasmaShaders* shaders, const uint32_t* words, int width, int height);
+// Into the window surface bound, whose bottom row is the frame's last line.
+void draw_plasma_frame(PlasmaShaders* shaders, const GpuFrame& frame);
+void free_plasma_shaders(PlasmaShaders* shaders);
