@@ -5,7 +5,11 @@
 #include "backends/window_run.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "display/large_bitmap.h"
 #include "run/frame_report.h"
@@ -71,6 +75,49 @@ void share_desktop_between_monitors(WindowRun* r)
     forget_desktop_capture(&whole);
 }
 
+// What LUMIVORTEX_RENDERER asks for.
+enum class RendererRequest {
+    Auto,       // the GPU on a hardware driver, else the processor
+    Gpu,        // the GPU wherever it can be set up
+    Processor,  // never the GPU
+};
+
+RendererRequest renderer_request()
+{
+    const char* value = getenv("LUMIVORTEX_RENDERER");
+    if (!value || !*value || strcmp(value, "auto") == 0)
+        return RendererRequest::Auto;
+    if (strcmp(value, "gpu") == 0)
+        return RendererRequest::Gpu;
+    if (strcmp(value, "cpu") == 0)
+        return RendererRequest::Processor;
+    fprintf(stderr, "%s: LUMIVORTEX_RENDERER=%s is not auto, gpu or cpu; taken as auto\n",
+            program_invocation_short_name, value);
+    return RendererRequest::Auto;
+}
+
+// Moves the window's one plasma onto the GPU where the request and the
+// driver allow it; one line says so, or why a forced GPU was not had.
+void choose_renderer(WindowRun* r)
+{
+    const RendererRequest request = renderer_request();
+    if (request == RendererRequest::Processor)
+        return;
+    const bool forced = request == RendererRequest::Gpu;
+    PlasmaRun* run = r->plasmas[0].run;
+    std::string why = r->whole_window ? gpu_unsuited_run(run) : "a plasma per monitor is drawn by the processor";
+    if (why.empty())
+        r->gpu = open_gpu_window(r->window.display, r->window.window, !forced, &why);
+    if (r->gpu) {
+        draw_run_on_gpu(r->gpu, run);
+        fprintf(stderr, "%s: drawing on the GPU (%s)\n", program_invocation_short_name,
+                r->gpu->context.renderer.c_str());
+    } else if (forced) {
+        fprintf(stderr, "%s: GPU set-up failed (%s); drawing on the processor\n", program_invocation_short_name,
+                why.c_str());
+    }
+}
+
 }  // namespace
 
 void end_window_run_soon()
@@ -102,7 +149,12 @@ WindowRunStartResult init_window_run(WindowRun* window_run, const WindowRunStart
         return WindowRunStartResult::WindowFailed;
     mark_stage("window opened");
     PlasmaRun* first = r.plasmas[0].run;
-    if (!r.whole_window) {
+    choose_renderer(&r);
+    if (r.gpu) {
+        // Drawn on the window's surface: no image.
+        if (r.window.width != first->built_width || r.window.height != first->built_height)
+            r.resize_pending = true;
+    } else if (!r.whole_window) {
         // Black where no monitor is; the frames drawn into the rest. The
         // image is made once, large enough for all: a frame's rows may
         // point into it.
@@ -145,7 +197,9 @@ void draw_window_run(WindowRun* window_run, int64_t now_ns)
 
     for (const WindowPlasma& p : r.plasmas)
         step_run(p.run, now_ns);
-    if (r.whole_window) {
+    if (r.gpu) {
+        // Presented by the run's target.
+    } else if (r.whole_window) {
         put_frame(&r.window, r.plasmas[0].run->display.draw_target);
     } else {
         for (const WindowPlasma& p : r.plasmas)
@@ -170,7 +224,7 @@ bool reshape_window_run(WindowRun* window_run, int width, int height)
     }
     r.plasmas[0].width = width;
     r.plasmas[0].height = height;
-    if (reshaped == Reshaped::Rebuilt)
+    if (reshaped == Reshaped::Rebuilt && !r.gpu)
         draw_frame_into_window_image(&r.window, run->display.draw_target);
     return true;
 }
@@ -182,6 +236,9 @@ void free_window_run(WindowRun* window_run)
     for (const WindowPlasma& p : window_run->plasmas)
         end_run(p.run);
     window_run->plasmas.clear();
+    // The surface before its window.
+    close_gpu_window(window_run->gpu);
+    window_run->gpu = nullptr;
     close_target_window(&window_run->window);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gpu/gpu_window.h"
 #include "run/pacing.h"
 #include "run/plasma_run.h"
 #include "x11/target_window.h"
@@ -51,6 +52,7 @@ struct WindowRun {
     int64_t next_frame_ns;
     bool powered_down;           // a cover's monitor is in a DPMS power-saving level
     int64_t next_power_check_ns;
+    GpuWindow* gpu;  // the plasma drawn on the GPU into the window; null: by the processor
 };
 
 // Prepares the plasma at start.width x start.height (a cover's at each
