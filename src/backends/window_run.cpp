@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "backends/renderer_request.h"
 #include "display/large_bitmap.h"
 #include "run/frame_report.h"
 #include "run/run_lifecycle.h"
@@ -75,46 +76,71 @@ void share_desktop_between_monitors(WindowRun* r)
     forget_desktop_capture(&whole);
 }
 
-// What LUMIVORTEX_RENDERER asks for.
-enum class RendererRequest {
-    Auto,       // the GPU on a hardware driver, else the processor
-    Gpu,        // the GPU wherever it can be set up
-    Processor,  // never the GPU
-};
-
-RendererRequest renderer_request()
+// Frames drawn in memory from now on: the window's image holds them (a
+// cover's black where no monitor is).
+void draw_frames_in_memory(WindowRun* r)
 {
-    const char* value = getenv("LUMIVORTEX_RENDERER");
-    if (!value || !*value || strcmp(value, "auto") == 0)
-        return RendererRequest::Auto;
-    if (strcmp(value, "gpu") == 0)
-        return RendererRequest::Gpu;
-    if (strcmp(value, "cpu") == 0)
-        return RendererRequest::Processor;
-    fprintf(stderr, "%s: LUMIVORTEX_RENDERER=%s is not auto, gpu or cpu; taken as auto\n",
-            program_invocation_short_name, value);
-    return RendererRequest::Auto;
+    if (!r->whole_window) {
+        // The image is made once, large enough for all: a frame's rows may
+        // point into it.
+        int width = r->window.width, height = r->window.height;
+        for (const WindowPlasma& p : r->plasmas) {
+            width = std::max(width, p.x + p.width);
+            height = std::max(height, p.y + p.height);
+        }
+        prepare_black_window_image(&r->window, width, height);
+        for (const WindowPlasma& p : r->plasmas)
+            draw_frame_into_window_image(&r->window, p.run->display.draw_target, p.x, p.y);
+    } else if (r->window.width != r->plasmas[0].run->built_width ||
+               r->window.height != r->plasmas[0].run->built_height) {
+        // A foreign window may have changed size since it was measured.
+        r->resize_pending = true;
+    } else {
+        draw_frame_into_window_image(&r->window, r->plasmas[0].run->display.draw_target);
+    }
 }
 
-// Moves the window's one plasma onto the GPU where the request and the
-// driver allow it; one line says so, or why a forced GPU was not had.
+// The GPU given up mid-run: its runs go back to the processor, which
+// draws the next frame.
+void leave_gpu(WindowRun* r, std::string why)
+{
+    fprintf(stderr, "%s: %s; drawing on the processor from now on\n", program_invocation_short_name, why.c_str());
+    for (const WindowPlasma& p : r->plasmas)
+        draw_run_in_memory(p.run);
+    close_gpu_window(r->gpu);
+    r->gpu = nullptr;
+    draw_frames_in_memory(r);
+}
+
+// Moves the window's plasmas onto the GPU where the request and the driver
+// allow it; one line says which, and why not the GPU.
 void choose_renderer(WindowRun* r)
 {
     const RendererRequest request = renderer_request();
     if (request == RendererRequest::Processor)
         return;
     const bool forced = request == RendererRequest::Gpu;
-    PlasmaRun* run = r->plasmas[0].run;
-    std::string why = r->whole_window ? gpu_unsuited_run(run) : "a plasma per monitor is drawn by the processor";
+    std::string why;
+    for (const WindowPlasma& p : r->plasmas)
+        if (why.empty())
+            why = gpu_unsuited_run(p.run);
     if (why.empty())
         r->gpu = open_gpu_window(r->window.display, r->window.window, !forced, &why);
+    for (const WindowPlasma& p : r->plasmas)
+        if (r->gpu && !draw_run_in_gpu_window(r->gpu, p.run, p.x, p.y, r->whole_window, &why)) {
+            for (const WindowPlasma& q : r->plasmas)
+                draw_run_in_memory(q.run);
+            close_gpu_window(r->gpu);
+            r->gpu = nullptr;
+        }
     if (r->gpu) {
-        draw_run_on_gpu(r->gpu, run);
         fprintf(stderr, "%s: drawing on the GPU (%s)\n", program_invocation_short_name,
                 r->gpu->context.renderer.c_str());
     } else if (forced) {
         fprintf(stderr, "%s: GPU set-up failed (%s); drawing on the processor\n", program_invocation_short_name,
                 why.c_str());
+    } else {
+        fprintf(stderr, "%s: drawing on the processor (%s)\n", program_invocation_short_name, why.c_str());
     }
 }
 
@@ -154,23 +180,8 @@ WindowRunStartResult init_window_run(WindowRun* window_run, const WindowRunStart
         // Drawn on the window's surface: no image.
         if (r.window.width != first->built_width || r.window.height != first->built_height)
             r.resize_pending = true;
-    } else if (!r.whole_window) {
-        // Black where no monitor is; the frames drawn into the rest. The
-        // image is made once, large enough for all: a frame's rows may
-        // point into it.
-        int width = r.window.width, height = r.window.height;
-        for (const WindowPlasma& p : r.plasmas) {
-            width = std::max(width, p.x + p.width);
-            height = std::max(height, p.y + p.height);
-        }
-        prepare_black_window_image(&r.window, width, height);
-        for (const WindowPlasma& p : r.plasmas)
-            draw_frame_into_window_image(&r.window, p.run->display.draw_target, p.x, p.y);
-    } else if (r.window.width != first->built_width || r.window.height != first->built_height) {
-        // A foreign window may have changed size since it was measured.
-        r.resize_pending = true;
     } else {
-        draw_frame_into_window_image(&r.window, first->display.draw_target);
+        draw_frames_in_memory(&r);
     }
     r.visible = r.window.mapped || r.window.ours;
     // The preview's period is fixed: its monitor is not asked.
@@ -195,11 +206,17 @@ void draw_window_run(WindowRun* window_run, int64_t now_ns)
     if (r.next_frame_ns <= now_ns)
         r.next_frame_ns = now_ns + r.period_ns;
 
+    if (r.gpu) {
+        begin_gpu_window_frame(r.gpu);
+        for (const WindowPlasma& p : r.plasmas)
+            step_run(p.run, now_ns);
+        if (!present_gpu_window(r.gpu))
+            leave_gpu(&r, r.gpu->lost);
+        return;
+    }
     for (const WindowPlasma& p : r.plasmas)
         step_run(p.run, now_ns);
-    if (r.gpu) {
-        // Presented by the run's target.
-    } else if (r.whole_window) {
+    if (r.whole_window) {
         put_frame(&r.window, r.plasmas[0].run->display.draw_target);
     } else {
         for (const WindowPlasma& p : r.plasmas)
@@ -224,8 +241,13 @@ bool reshape_window_run(WindowRun* window_run, int width, int height)
     }
     r.plasmas[0].width = width;
     r.plasmas[0].height = height;
-    if (reshaped == Reshaped::Rebuilt && !r.gpu)
+    if (reshaped == Reshaped::Rebuilt && r.gpu) {
+        const std::string misfit = gpu_misfit_run(r.gpu->run_targets[0], run);
+        if (!misfit.empty())
+            leave_gpu(&r, misfit);
+    } else if (reshaped == Reshaped::Rebuilt) {
         draw_frame_into_window_image(&r.window, run->display.draw_target);
+    }
     return true;
 }
 

@@ -2,6 +2,8 @@
 // spaces) and the textures they read.
 #include "gpu/plasma_shaders.h"
 
+#include <algorithm>
+
 namespace {
 
 // A triangle over the whole viewport from gl_VertexID: no vertex buffer.
@@ -13,6 +15,19 @@ void main() {
 )";
 
 const char* const HEADER = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+
+// The fragment's pixel in the frame, counted from its top left: GL counts
+// the surface's rows from the bottom.
+const char* const FRAME_PIXEL = R"(
+uniform ivec2 origin;
+uniform int surface_height;
+
+ivec2 frame_pixel() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    p.y = surface_height - 1 - p.y;
+    return p - origin;
+}
+)";
 
 // The field's sample, as sum_field_rows makes it. Integer arithmetic only:
 // 8-bit values wrap where the processor's bytes wrap (& 255u).
@@ -41,15 +56,12 @@ uint field_sample(ivec2 s) {
 const char* const RAW_MAIN = R"(
 uniform highp usampler2D colours;  // 256 x 1: r, g, b, filler
 uniform ivec4 place;               // x0, y0, cols, lines of the blocks
-uniform int frame_height;
 uniform bool clut;
 uniform float bias;
 out vec4 pixel;
 
 void main() {
-    ivec2 p = ivec2(gl_FragCoord.xy);
-    p.y = frame_height - 1 - p.y;
-    ivec2 q = p - place.xy;
+    ivec2 q = frame_pixel() - place.xy;
     if (q.x < 0 || q.y < 0 || q.x >= place.z || q.y >= place.w) {
         pixel = vec4(0.0, 0.0, 0.0, 1.0);
         return;
@@ -66,7 +78,6 @@ void main() {
 const char* const IMAGE_MAIN = R"(
 uniform highp usampler2D words;
 uniform ivec4 image_place;   // x0, y0, cols, rows in the frame
-uniform int frame_height;
 uniform float bias;
 uniform int space;           // 1 RGB, 2 HSV, 3 HLS
 uniform ivec3 masks;         // -1 where a channel is modulated, else 0
@@ -112,9 +123,7 @@ uint hls_to_rgb(int hue, int l, int s) {
 }
 
 void main() {
-    ivec2 p = ivec2(gl_FragCoord.xy);
-    p.y = frame_height - 1 - p.y;
-    ivec2 q = p - image_place.xy;
+    ivec2 q = frame_pixel() - image_place.xy;
     if (q.x < 0 || q.y < 0 || q.x >= image_place.z || q.y >= image_place.w) {
         pixel = vec4(0.0, 0.0, 0.0, 1.0);
         return;
@@ -131,6 +140,24 @@ void main() {
              : space == 2 ? hsv_to_rgb(c0, c1, c2)
                           : hls_to_rgb(c0, c1, c2);
     uvec3 bytes = uvec3(rgb >> 16, rgb >> 8, rgb) & 255u;
+    pixel = vec4((vec3(bytes) + bias) / 255.0, 1.0);
+}
+)";
+
+// The statistics overlay as the processor drew it into a 32-bit bitmap:
+// its pixels in the library's channel layout, and a top byte of 0xFF where
+// no text is, so that the plasma under it stays.
+const char* const OVERLAY_MAIN = R"(
+uniform highp usampler2D overlay;
+uniform ivec3 shifts;
+uniform float bias;
+out vec4 pixel;
+
+void main() {
+    uint w = texelFetch(overlay, frame_pixel(), 0).r;
+    if ((w >> 24) != 0u)
+        discard;
+    uvec3 bytes = uvec3(w >> uint(shifts.r), w >> uint(shifts.g), w >> uint(shifts.b)) & 255u;
     pixel = vec4((vec3(bytes) + bias) / 255.0, 1.0);
 }
 )";
@@ -211,8 +238,15 @@ void set_common_uniforms(GLuint program, const GpuFrame& f)
     glUniform1ui(glGetUniformLocation(program, "base"), s.base);
     glUniform1ui(glGetUniformLocation(program, "intensity"), s.intensity);
     glUniform1i(glGetUniformLocation(program, "folds"), s.folds);
-    glUniform1i(glGetUniformLocation(program, "frame_height"), f.height);
     glUniform1f(glGetUniformLocation(program, "bias"), BIAS);
+    glUniform2i(glGetUniformLocation(program, "origin"), f.x, f.y);
+    glUniform1i(glGetUniformLocation(program, "surface_height"), f.surface_height);
+}
+
+// The frame's rectangle of the surface, in GL's rows from the bottom.
+void set_viewport(const GpuFrame& f)
+{
+    glViewport(f.x, f.surface_height - f.y - f.height, f.width, f.height);
 }
 
 }  // namespace
@@ -220,11 +254,13 @@ void set_common_uniforms(GLuint program, const GpuFrame& f)
 bool init_plasma_shaders(PlasmaShaders* shaders, std::string* error)
 {
     PlasmaShaders& g = *shaders;
-    const char* raw[] = {HEADER, FIELD, RAW_MAIN};
-    const char* image[] = {HEADER, FIELD, IMAGE_MAIN};
-    g.raw = link_program(raw, 3, error);
-    g.image = g.raw ? link_program(image, 3, error) : 0;
-    if (!g.image)
+    const char* raw[] = {HEADER, FRAME_PIXEL, FIELD, RAW_MAIN};
+    const char* image[] = {HEADER, FRAME_PIXEL, FIELD, IMAGE_MAIN};
+    const char* overlay[] = {HEADER, FRAME_PIXEL, OVERLAY_MAIN};
+    g.raw = link_program(raw, 4, error);
+    g.image = g.raw ? link_program(image, 4, error) : 0;
+    g.overlay = g.image ? link_program(overlay, 3, error) : 0;
+    if (!g.overlay)
         return false;
     // Dithering is on by default in ES and may move a byte.
     glDisable(GL_DITHER);
@@ -232,6 +268,7 @@ bool init_plasma_shaders(PlasmaShaders* shaders, std::string* error)
     g.distance = integer_texture();
     g.sine = integer_texture();
     g.words = integer_texture();
+    g.overlay_words = integer_texture();
     g.colours = integer_texture();
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8UI, 256, 1, 0, GL_RGBA_INTEGER, GL_UNSIGNED_BYTE, nullptr);
     if (glGetError() != GL_NO_ERROR) {
@@ -268,7 +305,7 @@ void draw_plasma_frame(PlasmaShaders* shaders, const GpuFrame& f)
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, g.sine);
     glBindVertexArray(g.vao);
-    glViewport(0, 0, f.width, f.height);
+    set_viewport(f);
     const GLuint program = f.image ? g.image : g.raw;
     glUseProgram(program);
     set_common_uniforms(program, f);
@@ -291,13 +328,48 @@ void draw_plasma_frame(PlasmaShaders* shaders, const GpuFrame& f)
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
+void upload_overlay(PlasmaShaders* shaders, const uint32_t* const* rows, int width, int height)
+{
+    PlasmaShaders& g = *shaders;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, g.overlay_words);
+    if (width != g.overlay_width || height != g.overlay_height) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R32UI, width, height, 0, GL_RED_INTEGER, GL_UNSIGNED_INT, nullptr);
+        g.overlay_width = width;
+        g.overlay_height = height;
+    }
+    // A bitmap's rows need not follow each other in memory.
+    for (int y = 0; y < height; y++)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, 1, GL_RED_INTEGER, GL_UNSIGNED_INT, rows[y]);
+}
+
+void draw_overlay(PlasmaShaders* shaders, const GpuFrame& f, const int shifts[3])
+{
+    PlasmaShaders& g = *shaders;
+    GpuFrame part = f;
+    part.width = std::min(f.width, g.overlay_width);
+    part.height = std::min(f.height, g.overlay_height);
+    set_viewport(part);
+    glUseProgram(g.overlay);
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, g.overlay_words);
+    glUniform1i(glGetUniformLocation(g.overlay, "overlay"), 3);
+    glUniform3i(glGetUniformLocation(g.overlay, "shifts"), shifts[0], shifts[1], shifts[2]);
+    glUniform1f(glGetUniformLocation(g.overlay, "bias"), BIAS);
+    glUniform2i(glGetUniformLocation(g.overlay, "origin"), part.x, part.y);
+    glUniform1i(glGetUniformLocation(g.overlay, "surface_height"), part.surface_height);
+    glBindVertexArray(g.vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
 void free_plasma_shaders(PlasmaShaders* shaders)
 {
     PlasmaShaders& g = *shaders;
-    const GLuint textures[] = {g.distance, g.sine, g.colours, g.words};
-    glDeleteTextures(4, textures);
+    const GLuint textures[] = {g.distance, g.sine, g.colours, g.words, g.overlay_words};
+    glDeleteTextures(5, textures);
     glDeleteProgram(g.raw);
     glDeleteProgram(g.image);
+    glDeleteProgram(g.overlay);
     glDeleteVertexArrays(1, &g.vao);
     g = PlasmaShaders();
 }

@@ -16,6 +16,7 @@
 // Everything one frame is drawn from.
 struct GpuFrame {
     int width, height;
+    int x, y, surface_height;  // where it goes in the surface, from the top left
     FieldSources sources;
     bool image;        // the image path, else the raw one
     FramePlace place;  // the blocks' pixels, or the image's
@@ -28,8 +29,9 @@ struct GpuFrame {
 };
 
 struct PlasmaShaders {
-    GLuint raw = 0, image = 0, vao = 0;
-    GLuint distance = 0, sine = 0, colours = 0, words = 0;
+    GLuint raw = 0, image = 0, overlay = 0, vao = 0;
+    GLuint distance = 0, sine = 0, colours = 0, words = 0, overlay_words = 0;
+    int overlay_width = 0, overlay_height = 0;
 };
 
 // In the current context. False with `error` set.
@@ -39,6 +41,11 @@ bool init_plasma_shaders(PlasmaShaders* shaders, std::string* error);
 void upload_wave_tables(PlasmaShaders* shaders, const uint8_t* distance, const uint8_t* sine, int half_width,
                         int half_height);
 void upload_image_words(PlasmaShaders* shaders, const uint32_t* words, int width, int height);
-// Into the window surface bound, whose bottom row is the frame's last line.
+// Into the surface bound, at the frame's place in it.
 void draw_plasma_frame(PlasmaShaders* shaders, const GpuFrame& frame);
+// The statistics overlay's text as drawn into a 32-bit bitmap (its rows),
+// the rest of which is 0xFF000000; and drawn over the frame from its top
+// left. `shifts`: the bitmap's red, green and blue shifts.
+void upload_overlay(PlasmaShaders* shaders, const uint32_t* const* rows, int width, int height);
+void draw_overlay(PlasmaShaders* shaders, const GpuFrame& frame, const int shifts[3]);
 void free_plasma_shaders(PlasmaShaders* shaders);

@@ -3,6 +3,7 @@
 
 #include <allegro.h>
 #include <allegro/internal/aintern.h>
+#include <cstring>
 
 
 namespace {
@@ -34,14 +35,32 @@ const char* colour_space_label(int use_color_space)
 
 void draw_stats_overlay(const PlasmaRun* run)
 {
+    draw_stats_overlay_into(run, run->display.draw_target);
+}
+
+int stats_overlay_height()
+{
+    return 96 + 8;  // the last line's top, and a line of the font
+}
+
+int stats_overlay_width(const PlasmaRun* run)
+{
+    // The longest line is the settings' name, or one of the fixed ones
+    // (under 64 characters); each character is 8 pixels of the font.
+    return 16 + 8 * (int)(64 + strlen(run->settings.settingsname));
+}
+
+void draw_stats_overlay_into(const PlasmaRun* run, BITMAP* into)
+{
     bool in_window = !run->display.screen_mode;
     const Settings& s = run->settings;
     const DisplayState& display = run->display;
-    BITMAP* target = display.draw_target;
-    if (!target)
+    BITMAP* frame = display.draw_target;
+    if (!frame || !into)
         return;
+    BITMAP* target = into;
 
-    int depth = bitmap_color_depth(in_window ? target : screen);
+    int depth = bitmap_color_depth(in_window ? frame : screen);
     int white = makecol_depth(depth, 255, 255, 255);
     int black = makecol_depth(depth, 0, 0, 0);
     int rate_colour = display.refresh_rate_guessed ? makecol_depth(depth, 255, 128, 128) : white;
@@ -59,8 +78,8 @@ void draw_stats_overlay(const PlasmaRun* run)
 
     int width = 0, height = 0;
     if (in_window) {
-        width = target->w;
-        height = target->h;
+        width = frame->w;
+        height = frame->h;
     } else if (gfx_driver) {
         width = gfx_driver->w;
         height = gfx_driver->h;
@@ -75,7 +94,7 @@ void draw_stats_overlay(const PlasmaRun* run)
                   _wait_for_vsync ? "ON" : "OFF", not_applicable ? ")" : "");
 
     if (s.ImageSource == NoImage) {
-        const char* colouring = bitmap_color_depth(target) == 8 ? "Hardware CLUT"
+        const char* colouring = bitmap_color_depth(frame) == 8 ? "Hardware CLUT"
                                 : run->colours.clut_active      ? "Software CLUT"
                                                                 : "Displaying raw plasma";
         textprintf_ex(target, font, 16, 88, white, TRANSPARENT, "%s", colouring);

@@ -1,9 +1,11 @@
 // LUMIVORTEX_RENDERER end to end: the GPU's frames in a host's window (the
-// saver, the preview) equal the processor's pixel for pixel; `auto` on a
-// software driver keeps the processor without a word; a GPU that cannot be
-// set up falls back with its line and the same frames.
+// saver, the preview), the statistics overlay included, equal the
+// processor's pixel for pixel; `auto` on a software driver keeps the
+// processor and says why; a GPU that cannot be set up, or a plasma beyond
+// its textures, falls back with its line and the same frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@ const char STILL[] =
 struct Look {
     const char* name;
     const char* settings;
+    bool figures = false;  // the statistics overlay, whose frame counts differ between runs
 };
 
 const Look LOOKS[] = {
@@ -35,17 +38,57 @@ const Look LOOKS[] = {
     {"built-in image, RGB", "[IMAGESETTINGS]\nImageSource = 2\n[PLASMAEFFECTSSETTINGS]\nUseColorSpace = 1\n"},
     {"built-in image, HSV", "[IMAGESETTINGS]\nImageSource = 2\n[PLASMAEFFECTSSETTINGS]\nUseColorSpace = 2\n"},
     {"built-in image, HLS", "[IMAGESETTINGS]\nImageSource = 2\n[PLASMAEFFECTSSETTINGS]\nUseColorSpace = 3\n"},
+    {"statistics over the funky palette",
+     "[IMAGESETTINGS]\nImageSource = 1\n[PLASMACOLOURSETTINGS]\nPaletteSource = 2\n[RENDERINGSETTINGS]\nDisplayStats = 1\n",
+     true},
+    {"statistics over the image, HSV",
+     "[IMAGESETTINGS]\nImageSource = 2\n[PLASMAEFFECTSSETTINGS]\nUseColorSpace = 2\n[RENDERINGSETTINGS]\nDisplayStats = "
+     "1\n",
+     true},
 };
+
+// The overlay's frames a second and frame ticks, on their black boxes,
+// blacked out whole: they are the run's own pace, not its drawing.
+Capture without_figures(Capture c)
+{
+    const int boxes[][2] = {{56, 4 * 8}, {180, 12 * 8}};
+    for (const auto& box : boxes)
+        for (int y = 16; y < std::min(c.height, 24); y++)
+            for (int x = box[0]; x < std::min(c.width, box[0] + box[1]); x++)
+                c.pixels[(size_t)y * c.width + x] = 0;
+    return c;
+}
 
 struct Shown {
     Capture frame;       // the window once two looks agree; empty if never
     std::string errors;  // the program's standard error
 };
 
+// The host window's frame once two looks agree, at width x height; empty
+// if that does not come (its figures left out where `figures`).
+Capture settled_frame(const XvfbServer& server, const HostWindow& host, TestProcess& p, int width, bool figures)
+{
+    Capture last;
+    double deadline = now_seconds() + 20;
+    while (now_seconds() < deadline && p.running()) {
+        Capture c = capture_window(server.display, host.id);
+        if (figures && c.ok())
+            c = without_figures(c);
+        if (c.ok() && c.width == width && c.count(HOST_BACKGROUND) == 0 && c.distinct_colours(16) >= 16 &&
+            last.ok() && c.width == last.width && c.differing_pixels(last) == 0)
+            return c;
+        last = c;
+        sleep_seconds(0.2);
+    }
+    return Capture();
+}
+
 // Runs argv_before_id and the window's id into a new host window of width x height with
-// LUMIVORTEX_RENDERER=renderer (none when empty) until its frame settles.
+// LUMIVORTEX_RENDERER=renderer (none when empty) until its frame settles (its
+// figures left out where `figures`); where `grown_width` is given, the
+// window then grows to it and the frame settles again.
 Shown show(const XvfbServer& server, const TempDir& dir, const std::vector<std::string>& argv_before_id,
-           const std::string& renderer, int width, int height)
+           const std::string& renderer, int width, int height, bool figures = false, int grown_width = 0)
 {
     HostWindow host(server.display, width, height, HOST_BACKGROUND);
     Shown shown;
@@ -59,17 +102,12 @@ Shown show(const XvfbServer& server, const TempDir& dir, const std::vector<std::
         env.push_back("LUMIVORTEX_RENDERER=" + renderer);
     TestProcess p;
     p.start(argv, server.display, env);
-    Capture last;
-    double deadline = now_seconds() + 20;
-    while (now_seconds() < deadline && p.running()) {
-        Capture c = capture_window(server.display, host.id);
-        if (c.ok() && c.count(HOST_BACKGROUND) == 0 && c.distinct_colours(16) >= 16 && last.ok() &&
-            c.differing_pixels(last) == 0) {
-            shown.frame = c;
-            break;
-        }
-        last = c;
-        sleep_seconds(0.2);
+    shown.frame = settled_frame(server, host, p, width, figures);
+    if (grown_width && shown.frame.ok()) {
+        run_command({"xdotool", "windowsize", std::to_string(host.id), std::to_string(grown_width),
+                     std::to_string(height)},
+                    server.display);
+        shown.frame = settled_frame(server, host, p, grown_width, figures);
     }
     p.signal(SIGTERM);
     p.wait_for_exit(3.0);
@@ -105,8 +143,8 @@ TEST_F(GpuRenderer, GpuFramesEqualTheProcessorsInTheSaverAndThePreview)
             for (const Role& role : roles) {
                 std::string what = std::string(look.name) + ", " + role.name + ", " + std::to_string(size[0]) + "x" +
                                    std::to_string(size[1]);
-                Shown cpu = show(server, dir, role.argv, "cpu", size[0], size[1]);
-                Shown gpu = show(server, dir, role.argv, "gpu", size[0], size[1]);
+                Shown cpu = show(server, dir, role.argv, "cpu", size[0], size[1], look.figures);
+                Shown gpu = show(server, dir, role.argv, "gpu", size[0], size[1], look.figures);
                 ASSERT_TRUE(cpu.frame.ok()) << what << ": no processor frame";
                 ASSERT_TRUE(gpu.frame.ok()) << what << ": no GPU frame";
                 EXPECT_EQ(cpu.errors, "") << what;
@@ -121,7 +159,7 @@ TEST_F(GpuRenderer, GpuFramesEqualTheProcessorsInTheSaverAndThePreview)
     }
 }
 
-TEST_F(GpuRenderer, AutoOnASoftwareDriverDrawsOnTheProcessorSilently)
+TEST_F(GpuRenderer, AutoOnASoftwareDriverDrawsOnTheProcessorAndSaysWhy)
 {
     XvfbServer server(640, 480, 24);
     ASSERT_TRUE(server.ok());
@@ -130,6 +168,7 @@ TEST_F(GpuRenderer, AutoOnASoftwareDriverDrawsOnTheProcessorSilently)
         const char* renderer;
         const char* line;
     };
+    const std::string processor = "lumivortex-saver: drawing on the processor (software driver: ";
     const Case cases[] = {
         {"", ""},
         {"auto", ""},
@@ -140,7 +179,11 @@ TEST_F(GpuRenderer, AutoOnASoftwareDriverDrawsOnTheProcessorSilently)
     for (const Case& c : cases) {
         Shown chosen = show(server, dir, {saver, "-window-id"}, c.renderer, 321, 241);
         ASSERT_TRUE(chosen.frame.ok()) << c.renderer;
-        EXPECT_EQ(chosen.errors, c.line) << c.renderer;
+        // One line more, saying why: Xvfb's EGL has no device of a DRM node.
+        EXPECT_EQ(chosen.errors.substr(0, chosen.errors.find(processor)), c.line) << c.renderer;
+        EXPECT_NE(chosen.errors.find(processor), std::string::npos) << chosen.errors;
+        EXPECT_EQ(chosen.errors.back(), '\n');
+        EXPECT_EQ(std::count(chosen.errors.begin(), chosen.errors.end(), '\n'), c.line[0] ? 2 : 1) << chosen.errors;
         EXPECT_EQ(chosen.frame.differing_pixels(cpu.frame), 0) << c.renderer;
     }
 }
@@ -158,6 +201,32 @@ TEST_F(GpuRenderer, AGpuThatCannotBeSetUpFallsBackWithItsLine)
     EXPECT_EQ(gpu.errors,
               "lumivortex-saver: GPU set-up failed (no EGL config for the window's visual); drawing on the processor\n");
     EXPECT_EQ(gpu.frame.differing_pixels(cpu.frame), 0);
+}
+
+// A window grown beyond the driver's largest texture (16384 on llvmpipe)
+// goes on on the processor with a line, drawing what the processor draws at
+// that size, whether it grew mid-run or began so.
+TEST_F(GpuRenderer, PlasmaBeyondTheGpusTexturesGoesOnOnTheProcessor)
+{
+    const int WIDE = 16500, HEIGHT = 40;
+    XvfbServer server(WIDE + 20, HEIGHT + 20, 24);  // the host window is at 10, 10
+    ASSERT_TRUE(server.ok());
+    dir.write("lumivort.ini", std::string(STILL) + LOOKS[2].settings);
+    Shown cpu = show(server, dir, {saver, "-window-id"}, "cpu", WIDE, HEIGHT);
+    Shown grown = show(server, dir, {saver, "-window-id"}, "gpu", 320, HEIGHT, false, WIDE);
+    Shown wide = show(server, dir, {saver, "-window-id"}, "gpu", WIDE, HEIGHT);
+    ASSERT_TRUE(cpu.frame.ok());
+    ASSERT_TRUE(grown.frame.ok()) << grown.errors;
+    ASSERT_TRUE(wide.frame.ok()) << wide.errors;
+    EXPECT_EQ(grown.frame.differing_pixels(cpu.frame), 0);
+    EXPECT_EQ(wide.frame.differing_pixels(cpu.frame), 0);
+    EXPECT_NE(grown.errors.find(": drawing on the GPU ("), std::string::npos) << grown.errors;
+    EXPECT_NE(grown.errors.find("lumivortex-saver: the plasma's tables are larger than the GPU's textures; drawing on "
+                                "the processor from now on\n"),
+              std::string::npos)
+        << grown.errors;
+    EXPECT_EQ(wide.errors, "lumivortex-saver: GPU set-up failed (the plasma's tables are larger than the GPU's "
+                           "textures); drawing on the processor\n");
 }
 
 }  // namespace

@@ -125,7 +125,8 @@ protected:
     // frame (and the black below the smaller one, where the server keeps
     // pixels there), then ends the saver with SIGTERM.
     static void expect_cover_per_monitor(const std::string& display, const std::string& settings,
-                                         const Capture& left_want, const Capture& right_want, bool below_readable)
+                                         const Capture& left_want, const Capture& right_want, bool below_readable,
+                                         const std::string& renderer = "")
     {
         ASSERT_TRUE(left_want.ok() && right_want.ok()) << "no reference frames";
         TempDir dir;
@@ -133,8 +134,10 @@ protected:
         dir.write("lumivort.ini", settings);
         std::string log_path = dir.file("saver.log");
         TestProcess p;
-        p.start({"sh", "-c", "exec \"$0\" \"$@\" 2>" + log_path, saver, "--idle", "1"}, display,
-                {"XDG_RUNTIME_DIR=" + dir.path});
+        std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + dir.path};
+        if (!renderer.empty())
+            env.push_back("LUMIVORTEX_RENDERER=" + renderer);
+        p.start({"sh", "-c", "exec \"$0\" \"$@\" 2>" + log_path, saver, "--idle", "1"}, display, env);
 
         auto left = [](const Capture& c) { return c.crop(0, 0, 800, 600); };
         auto right = [](const Capture& c) { return c.crop(800, 0, 640, 480); };
@@ -153,6 +156,9 @@ protected:
         p.signal(SIGTERM);
         EXPECT_TRUE(p.wait_for_exit(5.0)) << "SIGTERM did not end it";
         EXPECT_EQ(p.status, 0) << text_of(log_path);
+        if (renderer == "gpu") {
+            EXPECT_NE(text_of(log_path).find(": drawing on the GPU ("), std::string::npos) << text_of(log_path);
+        }
     }
 };
 
@@ -177,22 +183,26 @@ TEST_F(MonitorCover, XineramaHeadsOfTwoXephyrScreensEachGetTheirOwnFrame)
 
 // RandR 1.5's monitors on one X screen, which keeps the pixels below the
 // second: black. With the desktop as the image, each monitor modulates the
-// desktop under it.
+// desktop under it. The same frames when the GPU draws them.
 TEST_F(MonitorCover, RandrMonitorsOfOneScreenEachGetTheirOwnFrameAndTheRestIsBlack)
 {
-    for (bool desktop : {false, true}) {
-        SCOPED_TRACE(desktop ? "the desktop" : "the built-in image");
+    struct Case {
+        bool desktop;
+        const char* renderer;
+    };
+    for (const Case& c : {Case{false, ""}, Case{true, ""}, Case{false, "gpu"}, Case{true, "gpu"}}) {
+        SCOPED_TRACE(std::string(c.desktop ? "the desktop" : "the built-in image") + " " + c.renderer);
         XvfbServer server(1440, 600, 24);
         ASSERT_TRUE(server.ok());
         ASSERT_EQ(run_command({"xrandr", "--setmonitor", "left", "800/200x600/150+0+0", "screen"}, server.display), 0);
         ASSERT_EQ(run_command({"xrandr", "--setmonitor", "right", "640/160x480/120+800+0", "none"}, server.display),
                   0);
-        if (!desktop) {
-            expect_cover_per_monitor(server.display, BUILT_IN, left_frame, right_frame, true);
+        if (!c.desktop) {
+            expect_cover_per_monitor(server.display, BUILT_IN, left_frame, right_frame, true, c.renderer);
             continue;
         }
         ASSERT_TRUE(paint_root(server.display, desktop_pattern));
         expect_cover_per_monitor(server.display, DESKTOP, full_screen_frame(800, 600, DESKTOP, desktop_pattern),
-                                 full_screen_frame(640, 480, DESKTOP, right_desktop_pattern), true);
+                                 full_screen_frame(640, 480, DESKTOP, right_desktop_pattern), true, c.renderer);
     }
 }
