@@ -2,6 +2,27 @@
 // run at its place, and one eglSwapBuffers for all of them.
 #include "gpu/gpu_window.h"
 
+namespace {
+
+// Mesa's drivers crash making a surface on a window that has just gone (a
+// host may destroy its window at any moment): no other client runs while
+// the window is looked for and the surface made.
+bool attach_while_window_stays(Display* x, Window window, GpuContext* context, std::string* why)
+{
+    XGrabServer(x);
+    XWindowAttributes attributes;
+    bool attached = false;
+    if (!XGetWindowAttributes(x, window, &attributes))
+        *why = "the window has gone";
+    else
+        attached = attach_gpu_window(context, window, why);
+    XUngrabServer(x);
+    XFlush(x);
+    return attached;
+}
+
+}  // namespace
+
 GpuWindow* open_gpu_window(Display* x, Window window, bool hardware_only, std::string* why)
 {
     GpuWindow* gpu = new GpuWindow{};
@@ -9,13 +30,13 @@ GpuWindow* open_gpu_window(Display* x, Window window, bool hardware_only, std::s
     if (!XGetWindowAttributes(x, window, &attributes)) {
         *why = "the window cannot be read";
     } else if (open_gpu_context(x, XVisualIDFromVisual(attributes.visual), &gpu->context, why)) {
-        if (hardware_only && gpu->context.software) {
+        if (hardware_only && gpu->context.software)
             *why = "software driver: " + gpu->context.software_reason;
-        } else if (attach_gpu_window(&gpu->context, window, why)) {
+        else if (attach_while_window_stays(x, window, &gpu->context, why))
             gpu->height = attributes.height;
-            return gpu;
-        }
     }
+    if (gpu->context.surface != EGL_NO_SURFACE)
+        return gpu;
     close_gpu_window(gpu);
     return nullptr;
 }

@@ -324,7 +324,7 @@ TEST_F(SaverUnderHost, WithoutAScreenshotShowsAPictureNotBlack)
     p.signal(SIGTERM);
     ASSERT_TRUE(p.wait_for_exit(2.0));
     EXPECT_EQ(p.status, 0);
-    std::string said = dir.read("stderr");
+    std::string said = without_renderer_line(dir.read("stderr"));
     EXPECT_NE(said.find("no screenshot"), std::string::npos) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }

@@ -158,7 +158,7 @@ protected:
         p.signal(SIGTERM);
         EXPECT_TRUE(p.wait_for_exit(3.0));
         EXPECT_EQ(p.status, 0);
-        return dir.read("stderr");
+        return without_renderer_line(dir.read("stderr"));
     }
 };
 

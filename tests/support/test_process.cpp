@@ -161,3 +161,19 @@ int run_command(const std::vector<std::string>& argv, const std::string& display
     }
     return p.status;
 }
+
+std::string without_renderer_line(const std::string& said)
+{
+    std::string kept;
+    size_t start = 0;
+    while (start < said.size()) {
+        size_t end = said.find('\n', start);
+        end = end == std::string::npos ? said.size() : end + 1;
+        const std::string line = said.substr(start, end - start);
+        if (line.find(": drawing on the GPU (") == std::string::npos &&
+            line.find(": drawing on the processor (") == std::string::npos)
+            kept += line;
+        start = end;
+    }
+    return kept;
+}

@@ -30,3 +30,7 @@ int run_command(const std::vector<std::string>& argv, const std::string& display
 // Seconds since an arbitrary start, monotonic.
 double now_seconds();
 void sleep_seconds(double s);
+
+// A window run's standard error without the line saying who draws its frames
+// (the GPU, or the processor and why), which depends on the machine's driver.
+std::string without_renderer_line(const std::string& said);
