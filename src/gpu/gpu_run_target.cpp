@@ -62,15 +62,18 @@ void draw_run_overlay(GpuRunTarget* gpu, const PlasmaRun* run, const GpuFrame& f
 {
     const int width = std::min({frame.width, stats_overlay_width(run), gpu->max_texture_size});
     const int height = std::min(frame.height, stats_overlay_height());
-    BITMAP* text = create_bitmap_ex(32, width, height);
-    if (!text)
+    BITMAP*& text = gpu->overlay_text;
+    if (text && (text->w != width || text->h != height)) {
+        destroy_bitmap(text);
+        text = nullptr;
+    }
+    if (!text && !(text = create_bitmap_ex(32, width, height)))
         return;
     clear_to_color(text, (int)NO_TEXT);
     draw_stats_overlay_into(run, text);
     upload_overlay(&gpu->shaders, (const uint32_t* const*)text->line, width, height);
     const int shifts[3] = {_rgb_r_shift_32, _rgb_g_shift_32, _rgb_b_shift_32};
     draw_overlay(&gpu->shaders, frame, shifts);
-    destroy_bitmap(text);
 }
 
 bool make_buffers(void* context, PlasmaRun* run, const TargetMode& mode, bool covered)
@@ -156,4 +159,7 @@ void free_gpu_run_target(GpuRunTarget* gpu)
 {
     if (gpu->shaders.raw)
         free_plasma_shaders(&gpu->shaders);
+    if (gpu->overlay_text)
+        destroy_bitmap(gpu->overlay_text);
+    gpu->overlay_text = nullptr;
 }

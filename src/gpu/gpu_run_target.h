@@ -26,6 +26,7 @@ struct GpuRunTarget {
     // Set when a frame could not be drawn or shown: the owner moves the run
     // back to the processor.
     std::string lost;
+    BITMAP* overlay_text;  // the statistics' text, drawn by the processor; null until needed
 };
 
 // Why a run is not drawn on the GPU at all, before any context is made:
