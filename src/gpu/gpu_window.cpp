@@ -34,6 +34,11 @@ GpuWindow* open_gpu_window(Display* x, Window window, bool hardware_only, std::s
             *why = "software driver: " + gpu->context.software_reason;
         else if (attach_while_window_stays(x, window, &gpu->context, why))
             gpu->height = attributes.height;
+        // A hardware driver shows each frame at the monitor's retrace, not
+        // torn; the loop's own deadline keeps the pace, so a swap waits for
+        // at most one retrace.
+        if (gpu->context.surface != EGL_NO_SURFACE && !gpu->context.software)
+            eglSwapInterval(gpu->context.display, 1);
     }
     if (gpu->context.surface != EGL_NO_SURFACE)
         return gpu;
