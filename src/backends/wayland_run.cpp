@@ -1,6 +1,8 @@
 // A Wayland run, top-down: the overlays ask for a frame of output N at its
 // size; that output's own run is built again if the size changed, moved on
-// by the real time since its last frame, and drawn.
+// by the real time since its last frame, and drawn: by the GPU on the
+// output's surface where LUMIVORTEX_RENDERER and the driver allow it, else
+// into a shared-memory buffer.
 #include "backends/wayland_run.h"
 
 #include <allegro.h>
@@ -10,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+#include "backends/renderer_request.h"
+#include "gpu/gpu_surface.h"
 #include "image/image_source.h"
 #include "run/run_lifecycle.h"
 #include "run/frame_report.h"
@@ -29,10 +33,14 @@ const OverlayNames OVERLAY_NAMES = {"lumivortex", "Lumivortex", "lumivortex-fram
 struct OutputPlasma {
     int id;
     PlasmaRun* run;  // paced by real time, with its own frames per second
+    GpuSurface* gpu;   // its frames on the GPU; null when in memory
+    bool on_processor;  // the GPU given up for this output
 };
 
 struct WaylandRun {
+    const char* program;
     const Settings* settings;
+    GpuContext* gpu;  // the EGL context on GTK's connection, shared by the outputs; null: none is drawn on the GPU
     std::vector<OutputPlasma*> outputs;
     // The line saying what stands in for the desktop, which cannot be read
     // here, is printed once for all the outputs.
@@ -84,11 +92,62 @@ bool draw_output(void* context, int id, int width, int height, uint32_t* pixels,
 {
     WaylandRun* wayland = static_cast<WaylandRun*>(context);
     OutputPlasma* o = output_plasma(wayland, id);
+    // Built on its own target: the GPU's marks its tables to go up again.
+    const RunTarget* target = o->run->target;
     bool drawn = build_plasma(wayland, o, width, height) &&
                  point_rows_into(o->run->display.draw_target, width, height, pixels, stride);
+    // GTK's picture of a full-screen window, on the GPU too: drawn in memory.
+    draw_run_in_memory(o->run);
     if (drawn)
         step_run(o->run, monotonic_ns());
+    o->run->target = target;
     return drawn;
+}
+
+// The output's frames go into shared memory from now on.
+void leave_gpu(WaylandRun* wayland, OutputPlasma* o, const std::string& why)
+{
+    fprintf(stderr, "%s: %s; drawing on the processor from now on\n", wayland->program, why.c_str());
+    draw_run_in_memory(o->run);
+    close_gpu_surface(o->gpu);
+    o->gpu = nullptr;
+    o->on_processor = true;
+}
+
+bool presents_output(void* context, int id)
+{
+    WaylandRun* wayland = static_cast<WaylandRun*>(context);
+    return wayland->gpu && !output_plasma(wayland, id)->on_processor;
+}
+
+SelfPresented present_output(void* context, int id, wl_surface* surface, int width, int height)
+{
+    WaylandRun* wayland = static_cast<WaylandRun*>(context);
+    OutputPlasma* o = output_plasma(wayland, id);
+    // GTK made the window's surface anew: the GPU's goes with the old one.
+    if (o->gpu && o->gpu->surface != surface) {
+        draw_run_in_memory(o->run);
+        close_gpu_surface(o->gpu);
+        o->gpu = nullptr;
+    }
+    if (!build_plasma(wayland, o, width, height))
+        return SelfPresented::Failed;
+    std::string why;
+    if (!o->gpu) {
+        o->gpu = open_gpu_surface(wayland->gpu, surface, width, height, o->run, &why);
+    } else if (o->gpu->target.stale) {
+        why = gpu_misfit_run(&o->gpu->target, o->run);  // built again, perhaps larger
+    }
+    if (o->gpu && why.empty())
+        begin_gpu_surface_frame(o->gpu, width, height, &why);
+    if (why.empty()) {
+        step_run(o->run, monotonic_ns());
+        why = gpu_surface_lost(o->gpu);
+        if (why.empty())
+            return SelfPresented::Presented;
+    }
+    leave_gpu(wayland, o, why);
+    return SelfPresented::InBuffer;
 }
 
 void free_output(void* context, int id)
@@ -99,6 +158,7 @@ void free_output(void* context, int id)
         if (o->id != id)
             continue;
         end_run(o->run);
+        close_gpu_surface(o->gpu);
         delete o;
         outputs.erase(outputs.begin() + (long)i);
         return;
@@ -131,6 +191,43 @@ OverlayKind covering_kind(const char* program)
     return OverlayOnEveryOutput;
 }
 
+void close_renderer(WaylandRun* wayland)
+{
+    if (!wayland->gpu)
+        return;
+    close_gpu_context(wayland->gpu);
+    delete wayland->gpu;
+    wayland->gpu = nullptr;
+}
+
+// Opens the run's EGL context on GTK's connection where LUMIVORTEX_RENDERER
+// and the driver allow it; one line says which renderer, and why not the
+// GPU. A window of our own is GTK's to paint, on its frame clock.
+void choose_renderer(WaylandRun* wayland, OverlayKind overlay)
+{
+    const char* program = wayland->program;
+    const RendererRequest request = renderer_request();
+    if (request == RendererRequest::Processor)
+        return;
+    const bool forced = request == RendererRequest::Gpu;
+    std::string why = "GTK paints the window";
+    if (overlay != OverlayToplevel) {
+        wayland->gpu = new GpuContext{};
+        if (open_gpu_context_wayland(overlay_display(), wayland->gpu, &why)) {
+            if (forced || !wayland->gpu->software) {
+                fprintf(stderr, "%s: drawing on the GPU (%s)\n", program, wayland->gpu->renderer.c_str());
+                return;
+            }
+            why = "software driver: " + wayland->gpu->software_reason;
+        }
+        close_renderer(wayland);
+    }
+    if (forced)
+        fprintf(stderr, "%s: GPU set-up failed (%s); drawing on the processor\n", program, why.c_str());
+    else
+        fprintf(stderr, "%s: drawing on the processor (%s)\n", program, why.c_str());
+}
+
 }  // namespace
 
 int run_wayland(const WaylandStart& start)
@@ -143,12 +240,13 @@ int run_wayland(const WaylandStart& start)
     const Settings* settings = start.settings.settings;
     bool lowered = lower_priority_if_asked(settings);
     WaylandRun wayland{};
+    wayland.program = program;
     wayland.settings = settings;
 
     int result = 1;
     OverlayKind overlay = start.surfaces == WaylandSurfaces::Overlays ? covering_kind(program) : OverlayToplevel;
-    switch (open_overlays(overlay, TOPLEVEL_WIDTH, TOPLEVEL_HEIGHT, OverlayHooks{&wayland, draw_output, free_output},
-                          OVERLAY_NAMES)) {
+    const OverlayHooks hooks{&wayland, draw_output, free_output, presents_output, present_output};
+    switch (open_overlays(overlay, TOPLEVEL_WIDTH, TOPLEVEL_HEIGHT, hooks, OVERLAY_NAMES)) {
     case NoWaylandDisplay:
         fprintf(stderr, "%s: cannot connect to the Wayland compositor\n", program);
         break;
@@ -165,6 +263,7 @@ int run_wayland(const WaylandStart& start)
                 program);
         [[fallthrough]];
     case OverlaysOpen:
+        choose_renderer(&wayland, overlay);
         limit_overlay_frame_rate(frame_rate_limit(settings->FrameRate));
         start_frame_count();
         result = run_overlays();
@@ -175,6 +274,7 @@ int run_wayland(const WaylandStart& start)
     }
     close_overlays(!start.in_process);
     free_all_outputs(&wayland);
+    close_renderer(&wayland);
     end_window_library(lowered);
     return result;
 }

@@ -1,11 +1,15 @@
 // An OpenGL ES 3.0 context through EGL (its functions through libepoxy) on an
-// X window, and what tells a hardware driver from a software rasteriser.
+// X window or on Wayland surfaces, and what tells a hardware driver from a
+// software rasteriser.
 #pragma once
 
 #include <X11/Xlib.h>
 #include <epoxy/egl.h>
 
 #include <string>
+
+struct wl_display;
+struct wl_egl_window;
 
 struct GpuContext {
     EGLDisplay display = EGL_NO_DISPLAY;
@@ -24,6 +28,14 @@ struct GpuContext {
 bool open_gpu_context(Display* x, VisualID visual, GpuContext* gpu, std::string* error);
 // The context's surface on `window` (of the visual given above), made current.
 bool attach_gpu_window(GpuContext* gpu, Window window, std::string* error);
+// The display of Wayland connection `wayland` (GTK's) and a context for
+// opaque windows of 8-bit channels, made current without a surface. Its
+// surfaces are its callers' (attach_gpu_wayland_window), one per Wayland
+// surface. False with `error` set.
+bool open_gpu_context_wayland(wl_display* wayland, GpuContext* gpu, std::string* error);
+// A surface of the context on `window`, made current; EGL_NO_SURFACE with
+// `error` set. Swapping its buffers never waits for the compositor.
+EGLSurface attach_gpu_wayland_window(GpuContext* gpu, wl_egl_window* window, std::string* error);
 // Safe on a half-opened context.
 void close_gpu_context(GpuContext* gpu);
 

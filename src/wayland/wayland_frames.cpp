@@ -2,12 +2,13 @@
 // frame callback, a free shared-memory buffer of the surface's pixel size is
 // drawn into and committed with the next callback, past GTK (which would
 // take a new buffer and copy the frame into it every time, since the
-// compositor holds the last one until the next). GTK never paints a layer
-// surface: its frames start when it is mapped. A full-screen window is
-// painted by GTK when first shown or resized, with the plasma as well. The
-// pixel size is the output's own, mapped onto the logical size by a viewport
-// where the scale is fractional. The top-level window is GTK's own, drawn on
-// its frame clock.
+// compositor holds the last one until the next); or, where the owner shows
+// them itself (the GPU), its own commit carries the callback. GTK never
+// paints a layer surface: its frames start when it is mapped. A full-screen
+// window is painted by GTK when first shown or resized, with the plasma as
+// well. The pixel size is the output's own, mapped onto the logical size by
+// a viewport where the scale is fractional. The top-level window is GTK's
+// own, drawn on its frame clock.
 #include <climits>
 #include <gdk/gdkwayland.h>
 
@@ -150,6 +151,25 @@ void on_frame_done(void* data, wl_callback* callback, uint32_t)
 
 const wl_callback_listener FRAME_LISTENER = {on_frame_done};
 
+// The owner draws and commits the frame itself (eglSwapBuffers attaches its
+// buffer and commits): the frame callback and the buffer's placement go
+// first, into that commit. A frame not shown takes its callback back.
+SelfPresented present_frame_itself(OverlaySurface* s, wl_surface* surface, const SurfacePixels& pixels)
+{
+    int64_t now = monotonic_ns();
+    place_buffer(s, surface, pixels);
+    wl_callback* callback = wl_surface_frame(surface);
+    wl_callback_add_listener(callback, &FRAME_LISTENER, GINT_TO_POINTER(s->id));
+    SelfPresented shown = overlays.hooks.present(overlays.hooks.context, s->id, surface, pixels.width, pixels.height);
+    if (shown != SelfPresented::Presented) {
+        wl_callback_destroy(callback);
+        return shown;
+    }
+    book_frame(s, now);
+    s->frame_pending = true;
+    return shown;
+}
+
 // Draws one frame into a free buffer and commits it with a frame callback,
 // whose arrival draws the next: an output that is off or hidden sends none
 // and costs nothing.
@@ -167,6 +187,17 @@ void draw_surface_frame(OverlaySurface* s)
     SurfacePixels pixels = surface_pixels(s);
     if (pixels.width <= 0 || pixels.height <= 0)
         return;
+    if (overlays.hooks.presents && overlays.hooks.presents(overlays.hooks.context, s->id)) {
+        switch (present_frame_itself(s, surface, pixels)) {
+        case SelfPresented::Presented:
+            return;
+        case SelfPresented::Failed:
+            end_overlay_run(1);
+            return;
+        case SelfPresented::InBuffer:
+            break;
+        }
+    }
     ShmBuffer* b = free_buffer(&s->buffers, overlays.globals.shm, pixels.width, pixels.height);
     s->waiting_for_buffer = b == nullptr;
     if (!b)

@@ -58,6 +58,9 @@ void free_surface(OverlaySurface* s)
     drop_surface_extensions(s);
     if (s->limit_wait)
         g_source_remove(s->limit_wait);
+    // The owner's hold on the wl_surface (a wl_egl_window) goes before it.
+    if (overlays.hooks.freed)
+        overlays.hooks.freed(overlays.hooks.context, s->id);
     GtkWidget* window = s->window;
     s->window = nullptr;
     if (window)
@@ -65,8 +68,6 @@ void free_surface(OverlaySurface* s)
     free_buffers(&s->buffers);
     if (s->image)
         cairo_surface_destroy(s->image);
-    if (overlays.hooks.freed)
-        overlays.hooks.freed(overlays.hooks.context, s->id);
     delete s;
 }
 
@@ -196,6 +197,12 @@ bool start_wayland_gtk()
 }
 
 }  // namespace
+
+wl_display* overlay_display()
+{
+    GdkDisplay* display = gdk_display_get_default();
+    return display && GDK_IS_WAYLAND_DISPLAY(display) ? gdk_wayland_display_get_wl_display(display) : nullptr;
+}
 
 bool in_wayland_session()
 {

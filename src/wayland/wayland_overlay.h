@@ -8,6 +8,16 @@
 
 #include <cstdint>
 
+struct wl_display;
+struct wl_surface;
+
+// What a surface's frame shown by the owner itself came to.
+enum class SelfPresented {
+    Presented,  // drawn and committed
+    InBuffer,   // not shown: draw it into a buffer (`draw`), as every frame from now on
+    Failed,     // no frame can be made at that size: the run ends with 1
+};
+
 // What the overlays ask of their owner; each hook gets `context` back.
 struct OverlayHooks {
     void* context;
@@ -16,8 +26,16 @@ struct OverlayHooks {
     // which the compositor then reads as they are. False when no frame can
     // be made at that size: the run ends with 1.
     bool (*draw)(void* context, int id, int width, int height, uint32_t* pixels, int stride);
-    // Surface `id` is gone with its output; its plasma may be freed.
+    // Surface `id` is gone with its output; its plasma may be freed. Called
+    // before its wl_surface is destroyed.
     void (*freed)(void* context, int id);
+    // Null, or whether the owner shows surface `id`'s frames itself (the
+    // GPU's) rather than through `draw`.
+    bool (*presents)(void* context, int id);
+    // Where `presents`: draws the frame of surface `id` at width x height
+    // pixels on `surface` and commits it (eglSwapBuffers), its frame
+    // callback, buffer scale and viewport already set for that commit.
+    SelfPresented (*present)(void* context, int id, wl_surface* surface, int width, int height);
 };
 
 // What the compositor and the system see the surfaces called; the strings
@@ -58,6 +76,10 @@ int run_overlays();
 // compositor, which drops them with the connection, since destroying them
 // waits for a busy compositor's reply.
 void close_overlays(bool leaving);
+
+// GTK's connection to the compositor, once open_overlays has opened it;
+// else null.
+wl_display* overlay_display();
 
 // True when $WAYLAND_DISPLAY names a compositor that answers, and GTK, if
 // it is already open, is open on it.

@@ -440,7 +440,8 @@ TEST(Wayland, XPathsUnderXWaylandShowAPictureAndLive)
     EXPECT_TRUE(one_stand_in_line(sway.read("full.log"), "lumivortex")) << sway.read("full.log");
 
     TestProcess window;
-    sway.start_logged(window, {saver, "--window"}, "window.log", false, {"DISPLAY=" + x});
+    // The processor asked for: the renderer's own line stays out of the log.
+    sway.start_logged(window, {saver, "--window"}, "window.log", false, {"DISPLAY=" + x, "LUMIVORTEX_RENDERER=cpu"});
     EXPECT_TRUE(is_plasma(covered_output(sway, "HEADLESS-1", window))) << "--window shows no picture";
     sleep_seconds(0.5);
     ASSERT_TRUE(window.running()) << "--window died, status " << window.status;
