@@ -23,3 +23,24 @@ bool capture_desktop(BITMAP* bitmap)
         return false;
     return desktop_has_stand_in() ? capture_stand_in(bitmap) : read_root_window(bitmap);
 }
+
+PictureRead capture_whole_desktop(BITMAP* (*make)(int depth, int width, int height), BITMAP** picture)
+{
+    if (!desktop_has_stand_in())
+        return read_whole_root_window(make, picture);
+    *picture = nullptr;
+    int width = 0, height = 0;
+    stand_in_size(&width, &height);
+    int depth = get_desktop_depth();
+    if (width <= 0 || height <= 0 || depth == 0)
+        return PictureRead::Unreadable;
+    BITMAP* bitmap = make(depth, width, height);
+    if (!bitmap)
+        return PictureRead::NoMemory;
+    if (!capture_stand_in(bitmap)) {
+        destroy_bitmap(bitmap);
+        return PictureRead::Unreadable;
+    }
+    *picture = bitmap;
+    return PictureRead::Read;
+}

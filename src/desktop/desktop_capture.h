@@ -4,6 +4,8 @@
 
 #include <allegro.h>
 
+#include "desktop/root_window_read.h"
+
 // The root window's size; 0 x 0 when there is no display.
 void get_desktop_size(int* width, int* height);
 // Bits per pixel of the root window's image format (32 on a 24-bit visual);
@@ -13,6 +15,9 @@ int get_desktop_depth();
 // bitmap's own depth and the pixel layout Allegro uses for that depth right
 // now. False (bitmap unchanged) when the screen cannot be read.
 bool capture_desktop(BITMAP* bitmap);
+// The three at once: the whole desktop in a bitmap `make` gives at the
+// desktop's size and depth; *picture is null unless it was read.
+PictureRead capture_whole_desktop(BITMAP* (*make)(int depth, int width, int height), BITMAP** picture);
 
 // From now on the desktop is the part of the host's screenshot (see
 // host_screenshot.h) under `window`: get_desktop_size gives the window's

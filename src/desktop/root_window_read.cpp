@@ -71,26 +71,9 @@ bool read_plain(Display* display, Window root, int width, int height, BITMAP* bi
     return image && !refused;
 }
 
-}  // namespace
-
-void root_window_size(int* width, int* height)
+// Bits per pixel of the root's image format, as root_window_depth gives it.
+int depth_of_root(Display* display)
 {
-    *width = 0;
-    *height = 0;
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return;
-    int screen = DefaultScreen(display);
-    *width = DisplayWidth(display, screen);
-    *height = DisplayHeight(display, screen);
-    XCloseDisplay(display);
-}
-
-int root_window_depth()
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return 0;
     int depth = DefaultDepth(display, DefaultScreen(display));
     int bits = 0, count = 0;
     XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
@@ -99,18 +82,14 @@ int root_window_depth()
             bits = formats[i].bits_per_pixel;
     if (formats)
         XFree(formats);
-    XCloseDisplay(display);
     // Allegro has bitmaps of these depths only; anything else is read as 32.
     if (bits != 8 && bits != 15 && bits != 16 && bits != 24 && bits != 32)
         bits = 32;
     return bits;
 }
 
-bool read_root_window(BITMAP* bitmap)
+bool read_root_into(Display* display, BITMAP* bitmap)
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return false;
     int screen = DefaultScreen(display);
     Window root = RootWindow(display, screen);
     int width = std::min(bitmap->w, DisplayWidth(display, screen));
@@ -136,6 +115,66 @@ bool read_root_window(BITMAP* bitmap)
         }
         read = read && !refused;
     }
+    return read;
+}
+
+}  // namespace
+
+void root_window_size(int* width, int* height)
+{
+    *width = 0;
+    *height = 0;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    int screen = DefaultScreen(display);
+    *width = DisplayWidth(display, screen);
+    *height = DisplayHeight(display, screen);
+    XCloseDisplay(display);
+}
+
+int root_window_depth()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0;
+    int bits = depth_of_root(display);
+    XCloseDisplay(display);
+    return bits;
+}
+
+bool read_root_window(BITMAP* bitmap)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    bool read = read_root_into(display, bitmap);
     XCloseDisplay(display);
     return read;
+}
+
+PictureRead read_whole_root_window(BITMAP* (*make)(int depth, int width, int height), BITMAP** picture)
+{
+    *picture = nullptr;
+    // One connection for the size, the depth and the pixels: each opening
+    // costs a handshake with the server, on the way to the first frame.
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return PictureRead::Unreadable;
+    int screen = DefaultScreen(display);
+    int width = DisplayWidth(display, screen), height = DisplayHeight(display, screen);
+    PictureRead result = PictureRead::Unreadable;
+    if (width > 0 && height > 0) {
+        BITMAP* bitmap = make(depth_of_root(display), width, height);
+        if (!bitmap) {
+            result = PictureRead::NoMemory;
+        } else if (read_root_into(display, bitmap)) {
+            *picture = bitmap;
+            result = PictureRead::Read;
+        } else {
+            destroy_bitmap(bitmap);
+        }
+    }
+    XCloseDisplay(display);
+    return result;
 }

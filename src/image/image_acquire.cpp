@@ -99,21 +99,29 @@ bool capture_source_desktop(SourceImage* source, bool root_picture = false)
         set_source_size_from_image(source);
         return true;
     }
-    int width = 0, height = 0;
-    if (root_picture)
+    if (root_picture) {
+        int width = 0, height = 0;
         get_root_pixmap_size(&width, &height);
-    else
-        get_desktop_size(&width, &height);
-    int depth = get_desktop_depth();
-    if (width <= 0 || height <= 0 || depth == 0)
-        return !root_picture && stand_in_for_desktop(source);
-    source->source_image = create_large_bitmap(depth, width, height);
-    if (!source->source_image)
-        return false;
-    if (!(root_picture ? capture_root_pixmap(source->source_image) : capture_desktop(source->source_image))) {
-        destroy_bitmap(source->source_image);
-        source->source_image = nullptr;
-        return !root_picture && stand_in_for_desktop(source);
+        int depth = get_desktop_depth();
+        if (width <= 0 || height <= 0 || depth == 0)
+            return false;
+        source->source_image = create_large_bitmap(depth, width, height);
+        if (!source->source_image)
+            return false;
+        if (!capture_root_pixmap(source->source_image)) {
+            destroy_bitmap(source->source_image);
+            source->source_image = nullptr;
+            return false;
+        }
+    } else {
+        switch (capture_whole_desktop(create_large_bitmap, &source->source_image)) {
+        case PictureRead::Read:
+            break;
+        case PictureRead::NoMemory:
+            return false;
+        case PictureRead::Unreadable:
+            return stand_in_for_desktop(source);
+        }
     }
     generate_332_palette(source->source_palette);
     set_source_size_from_image(source);
@@ -146,16 +154,11 @@ void capture_desktop_now(SourceImage* source)
     source->keep_desktop = true;
     if (source->kept_desktop || source->desktop_unreadable)
         return;
-    int width = 0, height = 0;
-    get_desktop_size(&width, &height);
-    int depth = get_desktop_depth();
-    BITMAP* picture = width > 0 && height > 0 && depth != 0 ? create_large_bitmap(depth, width, height) : nullptr;
-    if (picture && capture_desktop(picture)) {
+    BITMAP* picture = nullptr;
+    if (capture_whole_desktop(create_large_bitmap, &picture) == PictureRead::Read) {
         source->kept_desktop = picture;
         return;
     }
-    if (picture)
-        destroy_bitmap(picture);
     // Read later, it would show our own windows: the stand-in it is.
     source->desktop_unreadable = true;
 }

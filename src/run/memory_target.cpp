@@ -26,14 +26,18 @@ bool open(void*, PlasmaRun* run, TargetMode*)
     return true;
 }
 
-bool make_buffers(void*, PlasmaRun* run, const TargetMode& mode, bool)
+bool make_buffers(void*, PlasmaRun* run, const TargetMode& mode, bool covered)
 {
     BITMAP* target = create_large_bitmap(mode.depth, mode.width, mode.height);
     if (!target) {
         run->failure = preparation_failure();
         return false;
     }
-    clear_to_color(target, makecol_depth(mode.depth, 0, 0, 0));
+    // A plasma that covers the bitmap draws every pixel of the first frame:
+    // black only where it leaves some uncovered. Left untouched, its fresh
+    // pages cost nothing when its rows are lent to the window's image.
+    if (!covered)
+        clear_to_color(target, makecol_depth(mode.depth, 0, 0, 0));
     run->display.draw_target = target;
     return true;
 }

@@ -323,6 +323,11 @@ void take_last_steps(void* arg, int begin, int end)
     }
 }
 
+void build_tables_beside(void* arg, int, int)
+{
+    take_last_steps(arg, 1, 2);
+}
+
 }  // namespace
 
 bool build_run(PlasmaRun* run, int width, int height)
@@ -349,9 +354,13 @@ bool build_run(PlasmaRun* run, int width, int height)
                 free_wave_tables(&run->plasma);
                 take_last_steps(&steps, 1, 2);
             }
-        } else {
+        } else if (start_side_work(run->pool, build_tables_beside, &steps)) {
             // The plasma's size is known once the image is prepared, before
-            // its pixels are converted: the tables are built beside them.
+            // its pixels are converted: the tables are built beside them, and
+            // whichever thread is done first takes rows of the other's work.
+            take_last_steps(&steps, 0, 1);
+            finish_side_work(run->pool);
+        } else {
             const RowWork work = row_work_on(run->pool);
             for_rows(&work, 2, take_last_steps, &steps);
         }

@@ -24,8 +24,11 @@ void run_ranges(ThreadPool* pool, int count, void (*work)(void* arg, int begin, 
 
 // Offers work(arg, 0, 1) to a worker and returns at once, so that it runs
 // beside whatever the caller does next; false (nothing started) when the
-// pool has no worker or is busy. Until finish_side_work, which waits for it
-// (or runs it on the caller when no worker has taken it yet), run_ranges
-// runs its work on its caller's thread.
+// pool has no worker or is busy. Until finish_side_work, which waits for it,
+// run_ranges runs its work on its caller's thread, except for the calls of
+// the side work itself and of the thread that started it: their ranges are
+// also taken by a thread with nothing else to do (the worker once the side
+// work is done, the thread waiting in finish_side_work), one such call's at
+// a time.
 bool start_side_work(ThreadPool* pool, void (*work)(void* arg, int begin, int end), void* arg);
 void finish_side_work(ThreadPool* pool);

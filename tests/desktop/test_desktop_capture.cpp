@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 #include "desktop/desktop_capture.h"
@@ -134,6 +135,55 @@ TEST(DesktopCaptureInBands, ReadsEveryRowOfATallScreen)
     }
 }
 
+int made_depth, made_width, made_height;
+BITMAP* make_bitmap(int depth, int width, int height)
+{
+    made_depth = depth, made_width = width, made_height = height;
+    return create_bitmap_ex(depth, width, height);
+}
+BITMAP* make_nothing(int, int, int)
+{
+    return nullptr;
+}
+
+// The whole desktop in one go: a bitmap of the desktop's size and depth
+// holding what the three steps give, on either screen depth, with or
+// without MIT-SHM; no bitmap for want of memory.
+TEST(DesktopCaptureWhole, EqualsTheStepByStepCapture)
+{
+    if (!system_driver) {
+        ASSERT_EQ(install_allegro(SYSTEM_NONE, &errno, atexit), 0);
+    }
+    for (int server_depth : {24, 16})
+        for (bool shared_memory : {true, false}) {
+            SCOPED_TRACE(std::to_string(server_depth) + (shared_memory ? "-bit, MIT-SHM" : "-bit, no MIT-SHM"));
+            XvfbServer server(320, 240, server_depth, shared_memory);
+            ASSERT_TRUE(server.ok());
+            ASSERT_TRUE(paint_root(server.display, pattern));
+            setenv("DISPLAY", server.display.c_str(), 1);
+            BITMAP* picture = nullptr;
+            const std::set<long> segments_before = shm_segment_ids();
+            ASSERT_EQ(capture_whole_desktop(make_bitmap, &picture), PictureRead::Read);
+            EXPECT_EQ(shm_segments_left_by({(int)getpid()}, segments_before), "");
+            ASSERT_NE(picture, nullptr);
+            EXPECT_EQ(made_depth, get_desktop_depth());
+            EXPECT_EQ(made_width, 320);
+            EXPECT_EQ(made_height, 240);
+            BITMAP* stepwise = create_bitmap_ex(made_depth, 320, 240);
+            ASSERT_TRUE(capture_desktop(stepwise));
+            int differ = 0;
+            for (int y = 0; y < 240; y++)
+                for (int x = 0; x < 320; x++)
+                    differ += getpixel(picture, x, y) != getpixel(stepwise, x, y);
+            EXPECT_EQ(differ, 0);
+            destroy_bitmap(stepwise);
+            destroy_bitmap(picture);
+            EXPECT_EQ(capture_whole_desktop(make_nothing, &picture), PictureRead::NoMemory);
+            EXPECT_EQ(picture, nullptr);
+            unsetenv("DISPLAY");
+        }
+}
+
 TEST(DesktopCaptureWithoutDisplay, ReportsNothing)
 {
     unsetenv("DISPLAY");
@@ -142,6 +192,11 @@ TEST(DesktopCaptureWithoutDisplay, ReportsNothing)
     EXPECT_EQ(w, 0);
     EXPECT_EQ(h, 0);
     EXPECT_EQ(get_desktop_depth(), 0);
+    BITMAP* picture = nullptr;
+    made_width = 0;
+    EXPECT_EQ(capture_whole_desktop(make_bitmap, &picture), PictureRead::Unreadable);
+    EXPECT_EQ(picture, nullptr);
+    EXPECT_EQ(made_width, 0);
 }
 
 }  // namespace

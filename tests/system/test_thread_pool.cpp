@@ -113,6 +113,48 @@ TEST(ThreadPool, WorkGivenFromInsideAPieceOfWorkRunsOnItsOwnThread)
     free_thread_pool(pool);
 }
 
+struct SideWork {
+    ThreadPool* pool;
+    Meeting* meeting;
+    Tally* tally;
+};
+
+void spread_ranges(void* arg, int, int)
+{
+    SideWork* side = static_cast<SideWork*>(arg);
+    run_ranges(side->pool, 8, meet, side->meeting);
+    run_ranges(side->pool, 300, count_indices, side->tally);
+}
+
+void do_nothing(void*, int, int) {}
+
+// What the side work spreads is taken by the thread that waits for it too,
+// and what the thread that started it spreads by the worker once the side
+// work is done; every index still once, and the pool free again after.
+TEST(ThreadPool, RangesSpreadBesideSideWorkAreTakenByTheIdleThread)
+{
+    ThreadPool* pool = create_thread_pool(2);
+    for (bool from_side_work : {true, false})
+        for (int round = 0; round < 2; round++) {
+            SCOPED_TRACE(from_side_work ? "spread by the side work" : "spread by the thread that started it");
+            Meeting m;
+            Tally tally(300);
+            SideWork spread{pool, &m, &tally};
+            ASSERT_TRUE(start_side_work(pool, from_side_work ? spread_ranges : do_nothing, &spread));
+            if (!from_side_work)
+                spread_ranges(&spread, 0, 1);
+            finish_side_work(pool);
+            EXPECT_EQ(m.threads.size(), 2u);
+            for (int i = 0; i < 300; i++)
+                ASSERT_EQ(tally.done[(size_t)i].load(), 1) << "index " << i;
+            Tally again(20);
+            run_ranges(pool, 20, count_indices, &again);
+            for (int i = 0; i < 20; i++)
+                EXPECT_EQ(again.done[(size_t)i].load(), 1);
+        }
+    free_thread_pool(pool);
+}
+
 TEST(ThreadPool, TheProcessPoolHasOneThreadPerUsableCpu)
 {
     cpu_set_t all;
