@@ -210,8 +210,10 @@ void choose_renderer(WaylandRun* wayland, OverlayKind overlay)
     if (request == RendererRequest::Processor)
         return;
     const bool forced = request == RendererRequest::Gpu;
-    std::string why = "GTK paints the window";
-    if (overlay != OverlayToplevel) {
+    std::string why = "GTK paints the window", software;
+    if (overlay != OverlayToplevel && !forced && no_hardware_device(&software)) {
+        why = "software driver: " + software;
+    } else if (overlay != OverlayToplevel) {
         wayland->gpu = new GpuContext{};
         if (open_gpu_context_wayland(overlay_display(), wayland->gpu, &why)) {
             if (forced || !wayland->gpu->software) {

@@ -128,14 +128,20 @@ const char* const SOFTWARE_RENDERERS[] = {"llvmpipe", "softpipe", "swrast", "Sof
 
 }  // namespace
 
-bool is_software_driver(EGLDisplay display, const char* gl_renderer, std::string* reason)
+bool no_hardware_device(std::string* reason)
 {
-    const char* client = client_extensions();
-    if (has_word(client, "EGL_EXT_device_enumeration") && !any_device_has_drm_node()) {
+    if (has_word(client_extensions(), "EGL_EXT_device_enumeration") && !any_device_has_drm_node()) {
         *reason = "no EGL device has a DRM node";
         return true;
     }
-    if (has_word(client, "EGL_EXT_device_query")) {
+    return false;
+}
+
+bool is_software_driver(EGLDisplay display, const char* gl_renderer, std::string* reason)
+{
+    if (no_hardware_device(reason))
+        return true;
+    if (has_word(client_extensions(), "EGL_EXT_device_query")) {
         EGLAttrib attrib = 0;
         if (eglQueryDisplayAttribEXT(display, EGL_DEVICE_EXT, &attrib) && attrib) {
             EGLDeviceEXT device = (EGLDeviceEXT)attrib;
