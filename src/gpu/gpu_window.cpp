@@ -2,7 +2,23 @@
 // run at its place, and one eglSwapBuffers for all of them.
 #include "gpu/gpu_window.h"
 
+#include <poll.h>
+#include <sys/socket.h>
+
 namespace {
+
+// The server closed the connection (it went away): what is left to read
+// ends there.
+bool x_server_gone(Display* x)
+{
+    pollfd connection = {ConnectionNumber(x), POLLIN, 0};
+    if (poll(&connection, 1, 0) <= 0)
+        return false;
+    if (connection.revents & (POLLHUP | POLLERR))
+        return true;
+    char byte;
+    return recv(connection.fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+}
 
 // Mesa's drivers crash making a surface on a window that has just gone (a
 // host may destroy its window at any moment): no other client runs while
@@ -31,6 +47,7 @@ GpuWindow* open_gpu_window(Display* x, Window window, bool hardware_only, std::s
         return nullptr;
     }
     GpuWindow* gpu = new GpuWindow{};
+    gpu->x = x;
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(x, window, &attributes)) {
         *why = "the window cannot be read";
@@ -82,6 +99,10 @@ bool present_gpu_window(GpuWindow* gpu)
             gpu->lost = t->lost;
             return false;
         }
+    // Mesa's software driver never returns from a swap to a server that
+    // has gone; the window loop finds it gone at its next read and ends.
+    if (x_server_gone(gpu->x))
+        return true;
     if (!eglSwapBuffers(gpu->context.display, gpu->context.surface) && eglGetError() == EGL_CONTEXT_LOST) {
         gpu->lost = "the GPU's context was lost";
         return false;

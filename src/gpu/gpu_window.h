@@ -12,6 +12,7 @@
 #include "gpu/gpu_run_target.h"
 
 struct GpuWindow {
+    Display* x;  // the window's connection
     GpuContext context;
     std::vector<GpuRunTarget*> run_targets;
     int height;      // the window's, at the start
