@@ -66,4 +66,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | xsecurelock")
+# EGL and OpenGL ES draw on the GPU; they are loaded at run time, and
+# without them the processor draws the same frames.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libegl1, libgles2")
 include(CPack)

@@ -210,9 +210,9 @@ void choose_renderer(WaylandRun* wayland, OverlayKind overlay)
     if (request == RendererRequest::Processor)
         return;
     const bool forced = request == RendererRequest::Gpu;
-    std::string why = "GTK paints the window", software;
-    if (overlay != OverlayToplevel && !forced && no_hardware_device(&software)) {
-        why = "software driver: " + software;
+    std::string why = "GTK paints the window";
+    if (overlay != OverlayToplevel && !forced && no_hardware_device(&why)) {
+        // No display opened: nothing to close.
     } else if (overlay != OverlayToplevel) {
         wayland->gpu = new GpuContext{};
         if (open_gpu_context_wayland(overlay_display(), wayland->gpu, &why)) {

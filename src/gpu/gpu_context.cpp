@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 
 #include <cstring>
+#include <dlfcn.h>
 #include <vector>
 
 // libepoxy 1.5.10 predates EGL_EXT_device_drm_render_node.
@@ -76,6 +77,19 @@ bool make_context(GpuContext* gpu, std::string* error)
     return true;
 }
 
+// libepoxy loads EGL and OpenGL ES on their first call, and ends the
+// process where it cannot: whether they load is asked first. They stay
+// loaded for libepoxy to find.
+bool gpu_libraries_load(std::string* why)
+{
+    for (const char* library : {"libEGL.so.1", "libGLESv2.so.2"})
+        if (!dlopen(library, RTLD_NOW | RTLD_GLOBAL)) {
+            *why = std::string("no ") + library + " that loads";
+            return false;
+        }
+    return true;
+}
+
 // The platform's display, initialised, and its configs for ES 3.0 windows
 // with colour channels of 8 bits exactly (a wider channel would hold another
 // value than the processor's byte) and no multisampling (every pixel is its
@@ -84,6 +98,8 @@ bool open_platform_display(EGLenum platform, void* native, const char* platform_
                            GpuContext* gpu, std::vector<EGLConfig>* configs, std::string* error)
 {
     GpuContext& g = *gpu;
+    if (!gpu_libraries_load(error))
+        return false;
     const char* client = client_extensions();
     const std::string name = platform_name;
     if (!has_word(client, ("EGL_EXT_platform_" + name).c_str()) &&
@@ -130,8 +146,10 @@ const char* const SOFTWARE_RENDERERS[] = {"llvmpipe", "softpipe", "swrast", "Sof
 
 bool no_hardware_device(std::string* reason)
 {
+    if (!gpu_libraries_load(reason))
+        return true;
     if (has_word(client_extensions(), "EGL_EXT_device_enumeration") && !any_device_has_drm_node()) {
-        *reason = "no EGL device has a DRM node";
+        *reason = "software driver: no EGL device has a DRM node";
         return true;
     }
     return false;
@@ -139,8 +157,10 @@ bool no_hardware_device(std::string* reason)
 
 bool is_software_driver(EGLDisplay display, const char* gl_renderer, std::string* reason)
 {
-    if (no_hardware_device(reason))
+    if (has_word(client_extensions(), "EGL_EXT_device_enumeration") && !any_device_has_drm_node()) {
+        *reason = "no EGL device has a DRM node";
         return true;
+    }
     if (has_word(client_extensions(), "EGL_EXT_device_query")) {
         EGLAttrib attrib = 0;
         if (eglQueryDisplayAttribEXT(display, EGL_DEVICE_EXT, &attrib) && attrib) {

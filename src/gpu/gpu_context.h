@@ -42,7 +42,7 @@ void close_gpu_context(GpuContext* gpu);
 // True where the EGL devices, the display's device or GL_RENDERER show a
 // software rasteriser; `reason` says which.
 bool is_software_driver(EGLDisplay display, const char* gl_renderer, std::string* reason);
-// True where EGL's devices show no hardware at all (none has a DRM node),
-// with `reason` set: told before a display is opened, which costs tens of
-// milliseconds of a run's start.
+// True where EGL and OpenGL ES do not load, or where EGL's devices show no
+// hardware at all (none has a DRM node), with `reason` saying which: told
+// before a display is opened, which costs tens of milliseconds of a start.
 bool no_hardware_device(std::string* reason);

@@ -41,11 +41,8 @@ bool attach_while_window_stays(Display* x, Window window, GpuContext* context, s
 
 GpuWindow* open_gpu_window(Display* x, Window window, bool hardware_only, std::string* why)
 {
-    std::string software;
-    if (hardware_only && no_hardware_device(&software)) {
-        *why = "software driver: " + software;
+    if (hardware_only && no_hardware_device(why))
         return nullptr;
-    }
     GpuWindow* gpu = new GpuWindow{};
     gpu->x = x;
     XWindowAttributes attributes;

@@ -88,7 +88,8 @@ Capture settled_frame(const XvfbServer& server, const HostWindow& host, TestProc
 // figures left out where `figures`); where `grown_width` is given, the
 // window then grows to it and the frame settles again.
 Shown show(const XvfbServer& server, const TempDir& dir, const std::vector<std::string>& argv_before_id,
-           const std::string& renderer, int width, int height, bool figures = false, int grown_width = 0)
+           const std::string& renderer, int width, int height, bool figures = false, int grown_width = 0,
+           const std::vector<std::string>& more_env = {})
 {
     HostWindow host(server.display, width, height, HOST_BACKGROUND);
     Shown shown;
@@ -100,6 +101,7 @@ Shown show(const XvfbServer& server, const TempDir& dir, const std::vector<std::
     std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + dir.path};
     if (!renderer.empty())
         env.push_back("LUMIVORTEX_RENDERER=" + renderer);
+    env.insert(env.end(), more_env.begin(), more_env.end());
     TestProcess p;
     p.start(argv, server.display, env);
     shown.frame = settled_frame(server, host, p, width, figures);
@@ -201,6 +203,34 @@ TEST_F(GpuRenderer, AGpuThatCannotBeSetUpFallsBackWithItsLine)
     EXPECT_EQ(gpu.errors,
               "lumivortex-saver: GPU set-up failed (no EGL config for the window's visual); drawing on the processor\n");
     EXPECT_EQ(gpu.frame.differing_pixels(cpu.frame), 0);
+}
+
+// Without an EGL library that loads (an empty file stands first on the
+// library path), neither gpu nor auto may end the run: libepoxy would abort
+// on its first EGL call.
+TEST_F(GpuRenderer, WithoutAnEglLibraryTheProcessorDrawsWithItsLine)
+{
+    XvfbServer server(640, 480, 24);
+    ASSERT_TRUE(server.ok());
+    dir.write("lumivort.ini", std::string(STILL) + LOOKS[3].settings);
+    dir.write("libEGL.so.1", "");
+    const std::vector<std::string> no_egl = {"LD_LIBRARY_PATH=" + dir.path};
+    Shown cpu = show(server, dir, {saver, "-window-id"}, "cpu", 320, 240);
+    ASSERT_TRUE(cpu.frame.ok());
+    struct Case {
+        const char* renderer;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"gpu", "lumivortex-saver: GPU set-up failed (no libEGL.so.1 that loads); drawing on the processor\n"},
+        {"auto", "lumivortex-saver: drawing on the processor (no libEGL.so.1 that loads)\n"},
+    };
+    for (const Case& c : cases) {
+        Shown shown = show(server, dir, {saver, "-window-id"}, c.renderer, 320, 240, false, 0, no_egl);
+        ASSERT_TRUE(shown.frame.ok()) << c.renderer << ": " << shown.errors;
+        EXPECT_EQ(shown.errors, c.line);
+        EXPECT_EQ(shown.frame.differing_pixels(cpu.frame), 0) << c.renderer;
+    }
 }
 
 // A window grown beyond the driver's largest texture (16384 on llvmpipe)

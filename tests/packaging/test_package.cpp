@@ -115,7 +115,10 @@ TEST(Package, HoldsExactlyTheProgramsAndTheirFilesOwnedByRoot)
         EXPECT_EQ(seen.count(e.path), 1u) << "missing " << e.path;
 
     std::string fields;
-    ASSERT_EQ(run_command({"dpkg-deb", "-f", deb, "Package", "Version", "Depends"}, "", 30, &fields), 0);
+    ASSERT_EQ(run_command({"dpkg-deb", "-f", deb, "Package", "Version", "Depends", "Recommends"}, "", 30, &fields),
+              0);
+    // The GPU's libraries are loaded at run time, so no link names them.
+    EXPECT_NE(fields.find("Recommends: libegl1, libgles2\n"), std::string::npos) << fields;
     EXPECT_NE(fields.find("Package: lumivortex\n"), std::string::npos) << fields;
     EXPECT_NE(fields.find("Version: " LUMIVORTEX_VERSION "\n"), std::string::npos) << fields;
     // Found by dpkg-shlibdeps from what the programs link.
