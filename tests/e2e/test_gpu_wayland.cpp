@@ -12,50 +12,16 @@
 #include <utility>
 #include <vector>
 
+#include "gpu_looks.h"
 #include "screen_capture.h"
 #include "sway_session.h"
 #include "test_process.h"
 
 namespace {
 
-// Nothing moves: every frame of a run is the same.
-const char STILL[] =
-    "[PROGRAMSETTINGS]\nUseIdlePriorityClass = 0\n[GLOBALSETTINGS]\nGlobalSpeed = 0\n"
-    "[PLASMASETTINGS]\nGlobalPlasmaSpeed = 0\nPlasmaRollSpeed = 0\n"
-    "[PLASMACOLOURSETTINGS]\nGlobalPlasmaColourSpeed = 0\n";
-
-struct Look {
-    const char* name;
-    const char* settings;
-    bool figures;  // the statistics overlay, whose frame counts differ between runs
-};
-
-const Look LOOKS[] = {
-    {"funky palette", "[IMAGESETTINGS]\nImageSource = 1\n[PLASMACOLOURSETTINGS]\nPaletteSource = 2\n", false},
-    {"simple palette", "[IMAGESETTINGS]\nImageSource = 1\n[PLASMACOLOURSETTINGS]\nPaletteSource = 1\n", false},
-    {"built-in image, RGB", "[IMAGESETTINGS]\nImageSource = 2\n[PLASMAEFFECTSSETTINGS]\nUseColorSpace = 1\n", false},
-    {"built-in image, HSV", "[IMAGESETTINGS]\nImageSource = 2\n[PLASMAEFFECTSSETTINGS]\nUseColorSpace = 2\n", false},
-    {"built-in image, HLS", "[IMAGESETTINGS]\nImageSource = 2\n[PLASMAEFFECTSSETTINGS]\nUseColorSpace = 3\n", false},
-    {"statistics over the funky palette",
-     "[IMAGESETTINGS]\nImageSource = 1\n[PLASMACOLOURSETTINGS]\nPaletteSource = 2\n[RENDERINGSETTINGS]\nDisplayStats = 1\n",
-     true},
-};
-
 const char PROGRAM[] = "lumivortex-saver: ";
 const char GPU_LINE[] = "lumivortex-saver: drawing on the GPU (";
 const char FROM_NOW_ON[] = "; drawing on the processor from now on\n";
-
-// The overlay's frames a second and frame ticks, on their black boxes,
-// blacked out whole: they are the run's own pace, not its drawing.
-Capture without_figures(Capture c)
-{
-    const int boxes[][2] = {{56, 4 * 8}, {180, 12 * 8}};
-    for (const auto& box : boxes)
-        for (int y = 16; y < std::min(c.height, 24); y++)
-            for (int x = box[0]; x < std::min(c.width, box[0] + box[1]); x++)
-                c.pixels[(size_t)y * c.width + x] = 0;
-    return c;
-}
 
 // Many colours, none of them covering much: not sway's background.
 bool is_plasma(const Capture& c)
