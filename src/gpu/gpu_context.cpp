@@ -44,16 +44,19 @@ std::string drm_node(EGLDeviceEXT device)
     return node ? node : "";
 }
 
-bool any_device_has_drm_node()
+// EGL lists its devices, and none has a DRM node: no hardware at all.
+bool no_drm_device()
 {
+    if (!has_word(client_extensions(), "EGL_EXT_device_enumeration"))
+        return false;
     EGLDeviceEXT devices[16];
     EGLint count = 0;
     if (!eglQueryDevicesEXT(16, devices, &count))
-        return false;
+        return true;
     for (EGLint i = 0; i < count; i++)
         if (!drm_node(devices[i]).empty())
-            return true;
-    return false;
+            return false;
+    return true;
 }
 
 // Wayland's XRGB8888, as EGL names a config's visual there.
@@ -148,7 +151,7 @@ bool no_hardware_device(std::string* reason)
 {
     if (!gpu_libraries_load(reason))
         return true;
-    if (has_word(client_extensions(), "EGL_EXT_device_enumeration") && !any_device_has_drm_node()) {
+    if (no_drm_device()) {
         *reason = "software driver: no EGL device has a DRM node";
         return true;
     }
@@ -157,7 +160,7 @@ bool no_hardware_device(std::string* reason)
 
 bool is_software_driver(EGLDisplay display, const char* gl_renderer, std::string* reason)
 {
-    if (has_word(client_extensions(), "EGL_EXT_device_enumeration") && !any_device_has_drm_node()) {
+    if (no_drm_device()) {
         *reason = "no EGL device has a DRM node";
         return true;
     }
